@@ -1,0 +1,125 @@
+#include "platform/headless_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/png_writer.h"
+#include "platform/text_encoding.h"
+
+namespace qarn {
+
+HeadlessPlatform::HeadlessPlatform(int refreshHz, ScriptedInput input)
+    : refreshHz_(refreshHz), input_(std::move(input)) {
+    std::stable_sort(input_.events.begin(), input_.events.end(),
+                     [](const InputEvent& l, const InputEvent& r) { return l.frame < r.frame; });
+}
+
+int32_t HeadlessPlatform::nowMs() {
+    clockUs_ += kClockReadCostUs;
+    return static_cast<int32_t>(clockUs_ / 1000);
+}
+
+void HeadlessPlatform::sleepMs(int ms) {
+    if (ms > 0) clockUs_ += static_cast<int64_t>(ms) * 1000;
+}
+
+LocalDateTime HeadlessPlatform::localTime() {
+    // A fixed day, Saturday 1 January 2000, advanced by the virtual clock.
+    int64_t ms = clockUs_ / 1000;
+    LocalDateTime t;
+    int64_t seconds = ms / 1000;
+    int64_t days = seconds / 86400;
+    t.year = 2000;
+    t.month = 1;
+    t.day = 1 + static_cast<int>(days % 28);
+    t.weekday = static_cast<int>((6 + days) % 7);
+    t.hour = static_cast<int>(seconds / 3600 % 24);
+    t.minute = static_cast<int>(seconds / 60 % 60);
+    t.second = static_cast<int>(seconds % 60);
+    t.millisecond = static_cast<int>(ms % 1000);
+    return t;
+}
+
+bool HeadlessPlatform::start(const WindowOptions& options) {
+    title_ = options.titleSjis;
+    resizable_ = options.resizable;
+    scale_ = options.scale;
+    applyEvents(0);
+    return true;
+}
+
+int HeadlessPlatform::pump() {
+    ++pass_;
+    applyEvents(pass_);
+    return 0;
+}
+
+void HeadlessPlatform::applyEvents(long frame) {
+    while (nextEvent_ < input_.events.size() && input_.events[nextEvent_].frame <= frame) {
+        const InputEvent& ev = input_.events[nextEvent_++];
+        if (ev.kind == InputEvent::Shot) {
+            shots_.emplace(ev.frame, ev.text);
+            continue;
+        }
+        switch (ev.kind) {
+        case InputEvent::Move: setPointer(ev.a, ev.b); break;
+        case InputEvent::Down: buttons_ |= ev.a; break;
+        case InputEvent::Up: buttons_ &= ~ev.a; break;
+        case InputEvent::Wheel: wheel_ += ev.a; break;
+        case InputEvent::KeyDown: keys_[ev.a & 0xFF] = 1; break;
+        case InputEvent::KeyUp: keys_[ev.a & 0xFF] = 0; break;
+        case InputEvent::Drop: dropped_.push_back(ev.text); break;
+        case InputEvent::Menu: menuBar_.chooseUtf8(ev.text); break;
+        case InputEvent::Text: text_ += ev.text; break;
+        case InputEvent::Focus: active_ = ev.a != 0; break;
+        case InputEvent::Shot: break;
+        case InputEvent::Scale: scale_ = ev.factor; break;
+        }
+    }
+}
+
+void HeadlessPlatform::present(const uint32_t* bgra, int width, int height) {
+    ++presents_;
+    // This pass's number: its pump came before the present.
+    long frame = pass_ > 0 ? pass_ - 1 : 0;
+    auto range = shots_.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) {
+        std::string error;
+        if (!writePng(it->second, bgra, width, height, width, &error)) errors_.push_back(error);
+    }
+    shots_.erase(range.first, range.second);
+    // Wait for the next vertical blank of the simulated display.
+    int hz = refreshHz_ < 20 ? 20 : refreshHz_;
+    int64_t period = 1000000 / hz;
+    clockUs_ = (clockUs_ / period + 1) * period;
+}
+
+int HeadlessPlatform::takeWheel() {
+    int n = wheel_;
+    wheel_ = 0;
+    return n;
+}
+
+void HeadlessPlatform::keyTable(uint8_t table[256]) {
+    for (int i = 0; i < 256; ++i) table[i] = keys_[i];
+}
+
+bool HeadlessPlatform::takeDroppedFile(std::string& pathUtf8) {
+    if (dropped_.empty()) return false;
+    pathUtf8 = dropped_.front();
+    dropped_.pop_front();
+    return true;
+}
+
+std::string HeadlessPlatform::takeTextInput() {
+    std::string t;
+    t.swap(text_);
+    return t;
+}
+
+void HeadlessPlatform::messageBox(const std::string& textSjis, const std::string& titleSjis) {
+    (void)titleSjis;
+    std::fprintf(stderr, "qarn: %s\n", toUtf8(textSjis).c_str());
+}
+
+} // namespace qarn

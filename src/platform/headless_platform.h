@@ -1,0 +1,98 @@
+// The headless back-end: no window, no audio device, a virtual clock and
+// scripted input, so runs repeat bit for bit.
+//
+// The clock advances only by presents (to the next refresh deadline), by
+// sleeps and by a small fixed cost per clock read, so that a busy script still
+// reaches the frame budget. Pass numbers count pump() calls: the events of
+// frame N take effect before the N-th pass's frame work, and a shot of frame N
+// saves the picture that pass presents.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/scripted_input.h"
+
+namespace qarn {
+
+class HeadlessPlatform : public Platform {
+public:
+    static constexpr int64_t kClockReadCostUs = 25;
+
+    explicit HeadlessPlatform(int refreshHz = 60, ScriptedInput input = {});
+
+    int32_t nowMs() override;
+    void sleepMs(int ms) override;
+    LocalDateTime localTime() override;
+
+    bool start(const WindowOptions& options) override;
+    void shutdown() override {}
+    void setTitle(const std::string& titleSjis) override { title_ = titleSjis; }
+    void setResizable(bool resizable) override { resizable_ = resizable; }
+    int pump() override;
+    double windowScale() override { return scale_; }
+    void setWindowScale(double scale) override { scale_ = scale; }
+    DisplayRect desktopSize() override { return {0, 0, 1920, 1080}; }
+    DisplayRect workArea() override { return {0, 0, 1920, 1040}; }
+    int refreshRate() override { return refreshHz_; }
+    bool windowed() override { return true; }
+    void present(const uint32_t* bgra, int width, int height) override;
+
+    void pointer(int& x, int& y) override {
+        x = pointerX_;
+        y = pointerY_;
+    }
+    int mouseButtons() override { return buttons_; }
+    int takeWheel() override;
+    void keyTable(uint8_t table[256]) override;
+    bool windowActive() override { return active_; }
+    int droppedFileCount() override { return static_cast<int>(dropped_.size()); }
+    bool takeDroppedFile(std::string& pathUtf8) override;
+    void forgetDroppedFiles() override { dropped_.clear(); }
+    std::string takeTextInput() override;
+
+    void messageBox(const std::string& textSjis, const std::string& titleSjis) override;
+
+    // For tests: direct control of the virtual clock and the input.
+    void advanceClockUs(int64_t us) { clockUs_ += us; }
+    int64_t clockUs() const { return clockUs_; }
+    void setKey(int code, bool down) { keys_[code & 0xFF] = down ? 1 : 0; }
+    void setButtons(int bits) { buttons_ = bits; }
+    void setPointer(int x, int y) { pointerX_ = x, pointerY_ = y; }
+    void addWheel(int n) { wheel_ += n; }
+    void setActive(bool active) { active_ = active; }
+    void dropFile(const std::string& path) { dropped_.push_back(path); }
+    const std::string& title() const { return title_; }
+    bool resizable() const { return resizable_; }
+    long passes() const { return pass_; }
+    int presents() const { return presents_; }
+    // Errors of screenshots that could not be written.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    void applyEvents(long frame);
+
+    int refreshHz_;
+    ScriptedInput input_;
+    size_t nextEvent_ = 0;
+    int64_t clockUs_ = 0;
+    long pass_ = 0;
+    int presents_ = 0;
+    std::string title_;
+    bool resizable_ = true;
+    double scale_ = 1.0;
+    int pointerX_ = 0, pointerY_ = 0;
+    int buttons_ = 0;
+    int wheel_ = 0;
+    uint8_t keys_[256] = {};
+    bool active_ = true;
+    std::deque<std::string> dropped_;
+    std::string text_;
+    std::multimap<long, std::string> shots_; // frame -> PNG path
+    std::vector<std::string> errors_;
+};
+
+} // namespace qarn

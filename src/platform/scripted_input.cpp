@@ -1,0 +1,146 @@
+#include "platform/scripted_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/platform.h"
+
+namespace qarn {
+namespace {
+
+bool parseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || errno) return false;
+    out = v;
+    return true;
+}
+
+bool parseInt(const std::string& s, int& out) {
+    long v;
+    if (!parseLong(s, v) || v < -1000000000L || v > 1000000000L) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int buttonBits(const std::string& s) {
+    if (s == "left") return 1;
+    if (s == "right") return 2;
+    if (s == "middle") return 4;
+    return 0;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+int keyCodeFromName(const std::string& name) {
+    static const struct {
+        const char* name;
+        int code;
+    } named[] = {{"esc", key::Escape},     {"backspace", key::Backspace}, {"enter", key::Enter},
+                 {"space", key::Space},    {"ctrl", key::LeftCtrl},       {"shift", key::LeftShift},
+                 {"up", key::Up},          {"down", key::Down},           {"pageup", key::PageUp},
+                 {"pagedown", key::PageDown}};
+    for (const auto& n : named)
+        if (name == n.name) return n.code;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        static const int letters[26] = {key::A, key::B, key::C, key::D, key::E, key::F, key::G,
+                                        key::H, key::I, key::J, key::K, key::L, key::M, key::N,
+                                        key::O, key::P, key::Q, key::R, key::S, key::T, key::U,
+                                        key::V, key::W, key::X, key::Y, key::Z};
+        return letters[name[0] - 'a'];
+    }
+    int code;
+    if (parseInt(name, code) && code >= 0 && code < 256) return code;
+    return -1;
+}
+
+ScriptedInput parseScriptedInput(const std::string& text) {
+    ScriptedInput out;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        out.events.clear();
+        out.error = "line " + std::to_string(lineNo) + ": " + why;
+        return out;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        size_t hash = raw.find('#');
+        std::string line = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::string frameText, action;
+        words >> frameText >> action;
+        std::string rest;
+        std::getline(words, rest);
+        rest = trim(rest);
+        InputEvent ev;
+        if (!parseLong(frameText, ev.frame) || ev.frame < 0) return fail("bad frame number '" + frameText + "'");
+        if (action.empty()) return fail("missing action");
+        std::istringstream args(rest);
+        std::string x, y, extra;
+        if (action == "move") {
+            args >> x >> y >> extra;
+            if (!parseInt(x, ev.a) || !parseInt(y, ev.b) || !extra.empty()) return fail("move takes X Y");
+            ev.kind = InputEvent::Move;
+        } else if (action == "down" || action == "up" || action == "click") {
+            ev.a = buttonBits(rest);
+            if (!ev.a) return fail("unknown button '" + rest + "'");
+            ev.kind = action == "up" ? InputEvent::Up : InputEvent::Down;
+            if (action == "click") {
+                out.events.push_back(ev);
+                ev.kind = InputEvent::Up;
+                ev.frame += 1;
+            }
+        } else if (action == "wheel") {
+            if (!parseInt(rest, ev.a)) return fail("wheel takes N");
+            ev.kind = InputEvent::Wheel;
+        } else if (action == "keydown" || action == "keyup" || action == "key") {
+            ev.a = keyCodeFromName(rest);
+            if (ev.a < 0) return fail("unknown key '" + rest + "'");
+            ev.kind = action == "keyup" ? InputEvent::KeyUp : InputEvent::KeyDown;
+            if (action == "key") {
+                out.events.push_back(ev);
+                ev.kind = InputEvent::KeyUp;
+                ev.frame += 1;
+            }
+        } else if (action == "drop" || action == "menu" || action == "text" || action == "shot") {
+            if (rest.empty()) return fail(action + " needs an argument");
+            ev.text = rest;
+            ev.kind = action == "drop"   ? InputEvent::Drop
+                      : action == "menu" ? InputEvent::Menu
+                      : action == "text" ? InputEvent::Text
+                                         : InputEvent::Shot;
+        } else if (action == "focus") {
+            if (rest != "on" && rest != "off") return fail("focus takes on or off");
+            ev.kind = InputEvent::Focus;
+            ev.a = rest == "on";
+        } else if (action == "scale") {
+            char* end = nullptr;
+            ev.factor = std::strtod(rest.c_str(), &end);
+            if (rest.empty() || *end != '\0' || !(ev.factor > 0.05 && ev.factor < 20))
+                return fail("scale takes a factor");
+            ev.kind = InputEvent::Scale;
+        } else {
+            return fail("unknown action '" + action + "'");
+        }
+        out.events.push_back(ev);
+    }
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const InputEvent& l, const InputEvent& r) { return l.frame < r.frame; });
+    return out;
+}
+
+} // namespace qarn

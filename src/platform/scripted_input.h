@@ -1,0 +1,36 @@
+// Scripted input for headless runs: one event a line, "FRAME ACTION ARGS",
+// "#" starts a comment. Actions: move X Y; down|up|click B (left, right,
+// middle; click = down at FRAME, up at FRAME+1); wheel N; keydown|keyup|key
+// CODE (a key-code number or a name: esc, backspace, enter, space, ctrl,
+// shift, up, down, pageup, pagedown, a-z; key = down at FRAME, up at
+// FRAME+1); drop PATH; menu LABEL; text UTF8; focus on|off; shot PNG_PATH;
+// scale FACTOR (the user resizes the window).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qarn {
+
+struct InputEvent {
+    enum Kind { Move, Down, Up, Wheel, KeyDown, KeyUp, Drop, Menu, Text, Focus, Shot, Scale };
+    long frame = 0;
+    Kind kind = Move;
+    int a = 0, b = 0;       // coordinates, button bits, wheel notches, key code, focus
+    double factor = 0;      // scale
+    std::string text;       // path, label, text
+};
+
+struct ScriptedInput {
+    std::vector<InputEvent> events; // sorted by frame, stable
+    std::string error;              // "line N: ..." when parsing failed
+};
+
+// Parses an events text. On a bad line, `error` names the line and events is
+// empty.
+ScriptedInput parseScriptedInput(const std::string& text);
+
+// The engine's key code for a key name or number, -1 when unknown.
+int keyCodeFromName(const std::string& name);
+
+} // namespace qarn

@@ -1,0 +1,13 @@
+#include "presentation/message_window.h"
+
+#include "shell/engine.h"
+
+namespace qarn {
+
+void hurryText(Engine&) {}
+
+void showAllText(Engine& engine) { engine.message.typing = 0; }
+
+void endMessagePage(Engine& engine) { engine.message.typing = 0; }
+
+} // namespace qarn

@@ -1,0 +1,15 @@
+// The extras viewer.
+#pragma once
+
+#include "shell/engine.h"
+
+namespace qarn {
+
+inline void viewerFrame(Engine&) {}
+inline void viewerPress(Engine&, int) {}
+inline void viewerRelease(Engine&, int) {}
+inline void viewerMove(Engine&) {}
+inline void viewerWheel(Engine&) {}
+inline void CloseViewer(Engine&) {}
+
+} // namespace qarn

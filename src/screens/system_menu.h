@@ -1,0 +1,24 @@
+// The system menu (side menu and right-click menu), the confirmation dialog and the menu-bar item states.
+#pragma once
+
+#include "shell/engine.h"
+
+namespace qarn {
+
+// Offers a button press to the system menu; true when taken.
+inline bool systemMenuOffer(Engine&, int) { return false; }
+inline void systemMenuPress(Engine&, int) {}
+inline void systemMenuRelease(Engine&, int) {}
+inline void systemMenuMove(Engine&) {}
+inline void closeSystemMenu(Engine&) {}
+inline void UpdateMenuState(Engine&, int) {}
+inline void confirmPress(Engine&, int) {}
+inline void confirmMove(Engine&) {}
+// Opens the confirmation dialog of the given kind (2 quit, 3 title, 8 end recollection ...).
+inline void OpenConfirm(Engine&, int) {}
+// Builds the window's menu bar.
+inline void buildMenuBar(Engine&) {}
+// True when the system definition file switched the menu bar off.
+inline bool menuBarSwitchedOff(Engine&) { return false; }
+
+} // namespace qarn

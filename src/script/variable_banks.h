@@ -1,0 +1,46 @@
+// Storage of the script variable banks. Every variable has a 16-bit address:
+//   V 0-9999 (int16), B 10000-39999 (uint8; B20000+ global), F 40000-49999
+//   (bits), E 50000-50999 (bits, global), D/R 51000-52999 (int32, one table),
+//   S 53000-53999 (int32 system values), L 54000-54999 (int16), G 55000-55099
+//   (int32 settings, global), Q 55100-65099 (constants / random, no storage).
+// Read flags (524288 bits) and seen flags (16384 bits) are global and only
+// changed by commands.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qarn {
+
+namespace varaddr {
+constexpr uint16_t V = 0, B = 10000, F = 40000, E = 50000, D = 51000, R = 52000, S = 53000,
+                   L = 54000, G = 55000, Q = 55100;
+}
+
+// Start values that the game reset gives to system values, taken from the
+// game configuration and the player names when the settings are loaded.
+struct GameStartValues {
+    int32_t namesChanged = 0;                // S6: a player name differs from its default
+    std::array<int32_t, 10> systemValues{};  // S40-S49
+    std::array<uint32_t, 8> textColours{};   // S30-S37 as 0x00RRGGBB (alpha added on use)
+    std::array<uint16_t, 4> optionMirrors{}; // variable mirroring game option g (0: off)
+};
+
+struct VariableBanks {
+    std::array<int16_t, 10000> v{};
+    std::array<uint8_t, 30000> b{};
+    std::array<uint8_t, 1250> f{};
+    std::array<uint8_t, 125> e{};
+    std::array<int32_t, 2000> dr{};
+    std::array<int32_t, 1000> s{};
+    std::array<int16_t, 1000> l{};
+    std::array<int32_t, 100> g{};
+    std::array<uint8_t, 65536> readFlags{};
+    std::array<uint8_t, 2048> seenFlags{};
+    GameStartValues start;
+};
+
+// PlayKind, the system value S1: 0 title, 1 story, 2 recollection.
+enum PlayKind : int32_t { PlayTitle = 0, PlayStory = 1, PlayRecollection = 2 };
+
+} // namespace qarn

@@ -1,0 +1,172 @@
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/headless_platform.h"
+#include "platform/sdl_platform.h"
+#include "shell/engine_main.h"
+
+namespace qarn {
+namespace {
+
+bool toInt(const std::string& s, long lo, long hi, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+std::string usageText() {
+    return "usage: qarn [OPTIONS] [GAME_DIR]\n"
+           "Plays the game in GAME_DIR (default: the current folder).\n\n"
+           "  --help                 show this text\n"
+           "  --version              show the version\n"
+           "  --settings FILE        settings store file (default $XDG_CONFIG_HOME/qarn/settings.reg)\n"
+           "  --window | --fullscreen | --maximized   screen mode for this run\n"
+           "  --script-key KEY       key of the scrambled script archives\n"
+           "headless runs (no window, no audio device, virtual clock):\n"
+           "  --headless             run without a window\n"
+           "  --frames N             end after N main-loop passes\n"
+           "  --refresh-hz HZ        simulated display refresh (default 60)\n"
+           "  --events FILE          scripted input, one event a line: FRAME ACTION ARGS\n"
+           "  --screenshot F:PNG     save the picture presented in pass F (repeatable)\n"
+           "  --dump-state FILE      write the engine state as JSON when the run ends\n"
+           "  --audio-out WAV        write the mixed sound output\n";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine r;
+    EngineOptions& o = r.options;
+    bool haveDir = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--help" || a == "-h") r.showHelp = true;
+        else if (a == "--version") r.showVersion = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--window") o.screenMode = ScreenModeOverride::Window;
+        else if (a == "--fullscreen") o.screenMode = ScreenModeOverride::Fullscreen;
+        else if (a == "--maximized") o.screenMode = ScreenModeOverride::Maximized;
+        else if (a == "--settings") {
+            if (!value(o.settingsFile)) return r;
+        } else if (a == "--script-key") {
+            if (!value(o.scriptKey)) return r;
+        } else if (a == "--events") {
+            if (!value(o.eventsFile)) return r;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpStateFile)) return r;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return r;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!toInt(v, 0, 1000000000L, n)) {
+                r.error = "--frames takes a whole number";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--refresh-hz") {
+            if (!value(v)) return r;
+            if (!toInt(v, 0, 1000, n)) {
+                r.error = "--refresh-hz takes a number from 0 to 1000";
+                return r;
+            }
+            o.refreshHz = static_cast<int>(n);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            size_t colon = v.find(':');
+            if (colon == std::string::npos || !toInt(v.substr(0, colon), 0, 1000000000L, n) ||
+                colon + 1 >= v.size()) {
+                r.error = "--screenshot takes FRAME:PNG_PATH";
+                return r;
+            }
+            o.screenshots.push_back({static_cast<int>(n), v.substr(colon + 1)});
+        } else if (!a.empty() && a[0] == '-') {
+            r.error = "unknown option " + a;
+            return r;
+        } else if (haveDir) {
+            r.error = "only one game folder can be given";
+            return r;
+        } else {
+            o.gameDir = a;
+            haveDir = true;
+        }
+    }
+    if (!o.headless && (o.frames >= 0 || !o.eventsFile.empty() || !o.screenshots.empty() ||
+                        !o.dumpStateFile.empty()))
+        r.error = "--frames, --events, --screenshot and --dump-state need --headless";
+    return r;
+}
+
+int runFromCommandLine(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedCommandLine cl = parseCommandLine(args);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "qarn: %s\n%s", cl.error.c_str(), usageText().c_str());
+        return 2;
+    }
+    if (cl.showHelp) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.showVersion) {
+        std::printf("qarn %s\n", QARN_VERSION);
+        return 0;
+    }
+    std::unique_ptr<Platform> platform;
+    if (cl.options.headless) {
+        ScriptedInput input;
+        if (!cl.options.eventsFile.empty()) {
+            std::ifstream in(cl.options.eventsFile, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "qarn: cannot read the events file %s\n", cl.options.eventsFile.c_str());
+                return 2;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            input = parseScriptedInput(text.str());
+            if (!input.error.empty()) {
+                std::fprintf(stderr, "qarn: %s: %s\n", cl.options.eventsFile.c_str(), input.error.c_str());
+                return 2;
+            }
+        }
+        for (const auto& shot : cl.options.screenshots) {
+            InputEvent ev;
+            ev.frame = shot.frame;
+            ev.kind = InputEvent::Shot;
+            ev.text = shot.path;
+            input.events.push_back(ev);
+        }
+        platform = std::make_unique<HeadlessPlatform>(cl.options.refreshHz, std::move(input));
+    } else {
+        platform = std::make_unique<SdlPlatform>();
+    }
+    auto engine = std::make_unique<Engine>(*platform);
+    engine->options = cl.options;
+    int rc = engineMain(*engine);
+    if (cl.options.headless) {
+        for (const auto& err : static_cast<HeadlessPlatform&>(*platform).errors()) {
+            std::fprintf(stderr, "qarn: %s\n", err.c_str());
+            rc = 1;
+        }
+    }
+    return rc;
+}
+
+} // namespace qarn

@@ -1,0 +1,37 @@
+// The engine object: every subsystem's record in one place, passed
+// explicitly to every operation. Nothing of the engine lives in globals, so a
+// test can build as many engines as it likes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "presentation/message_window.h"
+#include "script/interpreter.h"
+#include "script/variable_banks.h"
+#include "shell/engine_options.h"
+#include "shell/shell_state.h"
+
+namespace qarn {
+
+struct Engine {
+    explicit Engine(Platform& p) : platform(p) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Platform& platform;
+    ShellState shell;
+    GameModeState game;
+    VariableBanks vars;
+    Random random;
+    EngineOptions options;
+    MessageWindowState message;
+    InterpreterState interp;
+    // What the platform is asked for when it starts (entry step 4).
+    WindowOptions windowOptions;
+    std::vector<uint32_t> backBuffer;
+};
+
+} // namespace qarn

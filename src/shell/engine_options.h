@@ -1,0 +1,31 @@
+// What the command line tells the engine for this run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qarn {
+
+enum class ScreenModeOverride { None, Window, Fullscreen, Maximized };
+
+struct ScreenshotRequest {
+    int frame = 0;
+    std::string path;
+};
+
+struct EngineOptions {
+    std::string gameDir = ".";          // the game folder (file-system path)
+    std::string settingsFile;           // empty: $XDG_CONFIG_HOME/qarn/settings.reg
+    std::string scriptKey;              // empty: the settings store or the built-in key
+    ScreenModeOverride screenMode = ScreenModeOverride::None;
+
+    bool headless = false;
+    long frames = -1;                   // headless: passes to run; -1 = until quit
+    int refreshHz = 60;                 // headless: simulated display refresh
+    std::string eventsFile;             // headless: scripted input
+    std::vector<ScreenshotRequest> screenshots;
+    std::string dumpStateFile;
+    std::string audioOut;
+};
+
+} // namespace qarn

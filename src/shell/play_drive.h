@@ -1,0 +1,11 @@
+// The play-mode drive: runs script records back to back until one waits or
+// 12 ms of the frame are spent, and ends the waits whose condition passed.
+#pragma once
+
+#include "shell/engine.h"
+
+namespace qarn {
+
+void playDrive(Engine& engine);
+
+} // namespace qarn

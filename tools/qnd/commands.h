@@ -1,0 +1,21 @@
+// Subcommands of the game maker's tool. Each takes the arguments after its
+// name and returns the process exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qnd {
+
+using Args = std::vector<std::string>;
+
+struct Subcommand {
+    const char* name;
+    const char* usage;
+    int (*run)(const Args& args);
+};
+
+// The table of subcommands (qnd_main.cpp).
+const std::vector<Subcommand>& subcommands();
+
+} // namespace qnd

@@ -1,0 +1,41 @@
+// qnd: builds, packs, compiles and inspects game folders.
+#include <cstdio>
+#include <cstring>
+
+#include "qnd/commands.h"
+
+namespace qnd {
+
+const std::vector<Subcommand>& subcommands() {
+    static const std::vector<Subcommand> table = {
+    };
+    return table;
+}
+
+} // namespace qnd
+
+namespace {
+
+void usage(FILE* out) {
+    std::fprintf(out, "usage: qnd COMMAND [ARGS...]\n\ncommands:\n");
+    for (const auto& c : qnd::subcommands()) std::fprintf(out, "  %s %s\n", c.name, c.usage);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("qnd %s\n", QARN_VERSION);
+        return 0;
+    }
+    qnd::Args args(argv + 2, argv + argc);
+    for (const auto& c : qnd::subcommands())
+        if (!std::strcmp(c.name, argv[1])) return c.run(args);
+    std::fprintf(stderr, "qnd: unknown command '%s'\n", argv[1]);
+    usage(stderr);
+    return 2;
+}
