@@ -1,0 +1,264 @@
+#include "shell/startup.h"
+
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include "devtools/logs.h"
+#include "minigames/battle_init.h"
+#include "platform/text_encoding.h"
+#include "presentation/backlog_reset.h"
+#include "presentation/glyph_atlas.h"
+#include "presentation/image_store.h"
+#include "presentation/layers.h"
+#include "presentation/message_geometry.h"
+#include "presentation/window_parts_build.h"
+#include "resources/script_entry.h"
+#include "resources/set_expansion.h"
+#include "screens/global_data.h"
+#include "screens/name_entry.h"
+#include "screens/screen_modes.h"
+#include "screens/system_definition.h"
+#include "screens/system_menu.h"
+#include "screens/view_lists.h"
+#include "script/game_reset_values.h"
+#include "shell/builtin_font.h"
+#include "shell/frame_loop.h"
+#include "sound/sound_start.h"
+
+namespace fs = std::filesystem;
+
+namespace qarn {
+namespace {
+
+// Texts of the engine are Shift-JIS; the literals here are written in UTF-8.
+std::string sj(const char* utf8) { return fromUtf8(utf8).value_or(utf8); }
+
+void label(Engine& e, const char* utf8) { logStartupLabel(e, sj(utf8)); }
+
+void fatal(Engine& e, const char* utf8) {
+    e.platform.messageBox(sj(utf8), e.config.gameTitle);
+    e.shell.quitRequested = 1;
+}
+
+// An optical drive is recognised by the file system type of its folder
+// (ISO 9660 or UDF) and must be readable.
+bool isOpticalFolder(const std::string& path) {
+    struct statfs st {};
+    if (path.empty() || statfs(path.c_str(), &st) != 0) return false;
+    const auto type = static_cast<unsigned long>(st.f_type);
+    const bool optical = type == 0x9660ul || type == 0x15013346ul;
+    return optical && access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+// Loads a script into a slot as the interpreter's loader does: the entry,
+// position 0 and the upper-cased name.
+bool loadIntoSlot(Engine& e, const char* name, int slot) {
+    if (loadScriptEntry(e, name, slot) != 0) return false;
+    ScriptSlot& s = e.scriptSlots[static_cast<size_t>(slot)];
+    s.position = 0;
+    s.line = 0;
+    s.name = sjisUpper(name);
+    return true;
+}
+
+// The lines of an expanded set list that name sets: those beginning with
+// "#", other than the two rule headers, up to "#END".
+std::vector<std::string> collectSetNames(const std::vector<std::string>& lines,
+                                         const char* rule1, const char* rule2) {
+    std::vector<std::string> names;
+    for (const std::string& l : lines) {
+        if (l == "#END") break;
+        if (l.empty() || l[0] != '#' || l == rule1 || l == rule2) continue;
+        names.push_back(l);
+    }
+    return names;
+}
+
+void loadSets(Engine& e, const char* script, bool sprites) {
+    // Definition files get their own slot (2), so that reading one never
+    // replaces a running sub-script.
+    constexpr int kDefinitionSlot = 2;
+    if (!loadIntoSlot(e, script, kDefinitionSlot)) return;
+    const ScriptSlot& slot = e.scriptSlots[kDefinitionSlot];
+    if (sprites)
+        e.sets.spriteSetNames =
+            collectSetNames(expandSpriteSets(e, slot), "#RULE_SPR", "#RULE_SPR2");
+    else
+        e.sets.backgroundSetNames =
+            collectSetNames(expandBackgroundSets(e, slot), "#RULE_BG", "#RULE_BG2");
+}
+
+void chooseFontFace(Engine& e) {
+    SettingsStore& s = e.settings;
+    std::string face = sj(e.config.defaultFont == 1 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    if (e.config.preferMeiryo && fontFaceInstalled(e, sj("メイリオ"))) face = sj("メイリオ");
+    s.fontFace = s.fontName.empty() ? face : s.fontName;
+    s.glyphCellWidth = s.fontSize + 12;
+    s.glyphCellHeight = s.fontSize + 22;
+}
+
+} // namespace
+
+bool loadSettings(Engine& e) {
+    // 1. The game's own subfolder, when it exists, is the game folder.
+    e.folders.game.setRoot(fs::path(e.options.gameDir.empty() ? "." : e.options.gameDir));
+    if (auto sub = e.folders.game.find(sj("ヴォルネルSE7"))) {
+        std::error_code ec;
+        if (fs::is_directory(*sub, ec)) e.folders.game.setRoot(*sub);
+    }
+    // 2. The configuration file.
+    auto bytes = e.folders.game.readFile("_CONFIG.QND");
+    if (!bytes) return false;
+    e.config = decodeGameConfig(*bytes);
+    const GameConfig& c = e.config;
+    // 3. The settings store.
+    readSettings(e.settings, c, e.options.settingsFile, e.options.scriptKey);
+    switch (e.options.screenMode) {
+    case ScreenModeOverride::Window: e.settings.screenMode = 0; break;
+    case ScreenModeOverride::Fullscreen: e.settings.screenMode = 1; break;
+    case ScreenModeOverride::Maximized: e.settings.screenMode = 2; break;
+    default: break;
+    }
+    // 4. Values derived from both.
+    ShellState& sh = e.shell;
+    sh.screenWidth = c.screenWidth();
+    sh.screenHeight = c.screenHeight();
+    sh.resizePolicy = c.resizePolicy;
+    for (int i = 0; i < 6; ++i) sh.keyLocks[i] = c.keyLocks[static_cast<size_t>(i)];
+    e.windowOptions.width = sh.screenWidth;
+    e.windowOptions.height = sh.screenHeight;
+    e.windowOptions.titleSjis = c.gameTitle;
+    return true;
+}
+
+void runStartup(Engine& e) {
+    // 1. The random seed from the local time.
+    LocalDateTime t = e.platform.localTime();
+    const uint32_t seed = static_cast<uint32_t>(t.day * 86400 + t.hour * 3600 + t.minute * 60 + t.second);
+    e.random.seed(seed);
+    // 2. The logs.
+    startLogs(e);
+    label(e, "初期化開始");
+    // 3. The platform. Without it nothing later may run, and nothing may be
+    // stored at exit.
+    if (!e.platform.start(e.windowOptions)) {
+        e.shell.quitRequested = 1;
+        return;
+    }
+    label(e, "DXLIB初期化成功");
+    // 4. Pacing.
+    choosePacingMode(e);
+    // 5. Folders.
+    e.folders.save = chooseSaveFolder(e.folders.game, e.config.settingsKeyName());
+    std::error_code ec;
+    fs::create_directories(e.folders.save, ec);
+    // 6. The optical-drive folder is kept only when it is one.
+    e.folders.cdDir = toUtf8(e.settings.cdDir);
+    if (!isOpticalFolder(e.folders.cdDir)) e.folders.cdDir.clear();
+    // 7. Global data; the auto and text speeds start unset.
+    label(e, "共通データ読み込み開始");
+    e.vars.g[69] = -1;
+    e.vars.g[58] = -1;
+    {
+        const int32_t movieType = e.settings.movieType;
+        e.globalData.loaded = loadGlobalData(e);
+        e.settings.movieType = movieType;
+    }
+    // 8. Shift held: back to windowed for good, and stop.
+    uint8_t keys[256] = {};
+    e.platform.keyTable(keys);
+    if (keys[42] || keys[54]) {
+        e.settings.screenMode = 0;
+        e.settings.storeGameDword("CFG_SCR", 0);
+        fatal(e, "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。");
+        return;
+    }
+    // 9. Screen mode.
+    label(e, "スクリーンモード変更");
+    if (e.settings.screenMode != 0) SetScreenMode(e, e.settings.screenMode);
+    // 10. The private temporary folder and sound.
+    if (e.folders.temp.empty())
+        if (auto temp = makePrivateTempFolder()) e.folders.temp = *temp;
+    label(e, "DXサウンド初期化開始");
+    if (!startSound(e)) label(e, "DXサウンド初期化失敗");
+    // 11. Archives.
+    label(e, "FAT読み込み開始");
+    if (mountArchives(e.archives, e.folders.game, e.folders.cdDir) != 0) {
+        fatal(e, "起動に必要なファイルがみつかりません。");
+        return;
+    }
+    label(e, "FAT読み込み終了");
+    // 12. Code slots.
+    e.random.seed(seed);
+    label(e, "バッファ作成開始");
+    for (ScriptSlot& slot : e.scriptSlots) slot.create();
+    // 13. The system definition file; unset speeds take their defaults.
+    readSystemDefinition(e);
+    if (menuBarSwitchedOff(e)) e.platform.menuBar().deleteAll();
+    if (e.vars.g[69] == -1) e.vars.g[69] = e.config.autoSpeedDefault();
+    if (e.vars.g[58] == -1) e.vars.g[58] = e.config.textSpeedDefault();
+    // 14. The start script.
+    label(e, "初期スクリプト");
+    if (!loadIntoSlot(e, "_start", 0)) {
+        fatal(e, "起動に必要なファイルがみつかりません。");
+        return;
+    }
+    addSequenceLine(e, "_start");
+    // 15. Glyph buffers and window parts.
+    label(e, "フォント1");
+    createGlyphBuffers(e);
+    label(e, "ウィンドウ関係");
+    buildWindowParts(e);
+    // 16. The font face.
+    chooseFontFace(e);
+    // 17. The glyph atlas.
+    label(e, "フォント2");
+    loadGlyphAtlas(e);
+    // 18. Viewer lists, graphics, play mode and a new game.
+    label(e, "鑑賞データ");
+    BuildViewLists(e);
+    emptyImageStore(e);
+    rebuildAllGraphics(e);
+    e.game.mode = ModePlay;
+    newGameReset(e);
+    // 19. Built-in font and the battle.
+    label(e, "フォント3");
+    buildBuiltinFont(e);
+    label(e, "タイトル初期化");
+    initBattle(e);
+    // 20, 21. Sprite and background sets.
+    label(e, " _SPRSET");
+    loadSets(e, "_sprset", true);
+    label(e, " _BGSET");
+    loadSets(e, "_bgset", false);
+    // 22. Done.
+    label(e, "初期化完了");
+    endStartupLog(e);
+}
+
+void newGameReset(Engine& e) {
+    VariableBanks& v = e.vars;
+    v.v.fill(0);
+    std::fill(v.b.begin(), v.b.begin() + 20000, 0);
+    v.f.fill(0);
+    v.dr.fill(0);
+    v.s.fill(0);
+    v.l.fill(0);
+    clearNameEntryText(e);
+    v.s[6] = e.settings.namesChanged;
+    copyStartValues(e);
+    static constexpr uint32_t kBuiltInColours[8] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
+                                                   0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};
+    const bool configured = (e.config.textColours[0] & 0xFFFFFF) != 0;
+    for (size_t i = 0; i < 8; ++i)
+        v.s[30 + i] = static_cast<int32_t>(configured ? (e.config.textColours[i] | 0xFF000000u)
+                                                      : kBuiltInColours[i]);
+    v.s[7] = 0;
+    resetGroupLayout(e);
+    applyNormalWindowGeometry(e);
+    setOptionMirrorVariables(e);
+    applyWindowOpacity(e);
+    resetBacklog(e);
+}
+
+} // namespace qarn
