@@ -1,0 +1,131 @@
+// The plain reference kernels: the definition of every row operation's
+// arithmetic, and the kernels used for row tails by the vector versions.
+#include <algorithm>
+
+#include "platform/draw_kernels.h"
+
+namespace qarn::draw {
+
+namespace {
+
+inline uint32_t channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+} // namespace
+
+namespace ref {
+
+void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = src[i] | 0xFF000000u;
+}
+
+void compose(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
+             const ComposeParams& p) {
+    const uint32_t bright[3] = {p.brightB, p.brightG, p.brightR};
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = src[i], d = dst[i];
+        uint32_t sc[3], dc[3];
+        for (int c = 0; c < 3; ++c) {
+            sc[c] = channel(s, 8 * c);
+            if (p.bright) sc[c] = div255(sc[c] * bright[c]);
+            dc[c] = channel(d, 8 * c);
+        }
+        uint32_t a = p.useSourceAlpha ? channel(s, 24) : 255;
+        uint32_t w = weights ? weights[i] : p.weight;
+        a = div255(a * w);
+        uint32_t da = channel(d, 24);
+        uint32_t out[4];
+        switch (p.op) {
+        case BlendOp::Alpha:
+            for (int c = 0; c < 3; ++c) out[c] = div255(sc[c] * a + dc[c] * (255 - a));
+            out[3] = div255(255 * a + da * (255 - a));
+            break;
+        case BlendOp::Add:
+            for (int c = 0; c < 3; ++c) out[c] = std::min<uint32_t>(255, dc[c] + div255(sc[c] * a));
+            out[3] = da;
+            break;
+        case BlendOp::Sub:
+        default:
+            for (int c = 0; c < 3; ++c) {
+                uint32_t sub = div255(sc[c] * a);
+                out[c] = dc[c] > sub ? dc[c] - sub : 0;
+            }
+            out[3] = da;
+            break;
+        }
+        dst[i] = out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
+    }
+}
+
+void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v, int64_t du,
+                   int64_t dv) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        int64_t x = std::clamp<int64_t>(u >> 16, 0, src.width - 1);
+        int64_t y = std::clamp<int64_t>(v >> 16, 0, src.height - 1);
+        out[i] = src.pixels[y * src.pitch + x];
+    }
+}
+
+void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                    int64_t du, int64_t dv) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        Tap tx = bilinearTap(u, src.width);
+        Tap ty = bilinearTap(v, src.height);
+        const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
+        const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
+        uint32_t p00 = r0[tx.i0], p01 = r0[tx.i1], p10 = r1[tx.i0], p11 = r1[tx.i1];
+        uint32_t result = 0;
+        for (int c = 0; c < 32; c += 8) {
+            uint32_t top = channel(p00, c) * (128 - tx.f) + channel(p01, c) * tx.f;
+            uint32_t bottom = channel(p10, c) * (128 - tx.f) + channel(p11, c) * tx.f;
+            uint32_t value = (top * (128 - ty.f) + bottom * ty.f + 8192) >> 14;
+            result |= value << c;
+        }
+        out[i] = result;
+    }
+}
+
+void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = src[i], d = dst[i];
+        uint32_t a = s >> 24;
+        if (a == 0) continue;
+        uint32_t result = 0;
+        for (int c = 0; c < 24; c += 8)
+            result |= (((255 - a) * channel(d, c) + channel(s, c) * a) >> 8) << c;
+        uint32_t da = d >> 24;
+        uint32_t outA = keepTargetAlpha ? da : std::max(da, a);
+        dst[i] = result | (outA << 24);
+    }
+}
+
+} // namespace ref
+
+namespace {
+const Kernels referenceTable = {ref::copyOpaque, ref::compose, ref::sampleNearest,
+                                ref::sampleBilinear, ref::blendOver};
+} // namespace
+
+bool kernelLevelSupported(KernelLevel level) {
+    switch (level) {
+    case KernelLevel::Reference:
+    case KernelLevel::Sse2: return true; // the x86-64 baseline
+    case KernelLevel::Avx2: return __builtin_cpu_supports("avx2");
+    }
+    return false;
+}
+
+KernelLevel bestKernelLevel() {
+    return kernelLevelSupported(KernelLevel::Avx2) ? KernelLevel::Avx2 : KernelLevel::Sse2;
+}
+
+const Kernels& kernels(KernelLevel level) {
+    switch (level) {
+    case KernelLevel::Reference: return referenceTable;
+    case KernelLevel::Sse2: return sse2::table;
+    case KernelLevel::Avx2:
+        return kernelLevelSupported(KernelLevel::Avx2) ? avx2::table : sse2::table;
+    }
+    return referenceTable;
+}
+
+} // namespace qarn::draw

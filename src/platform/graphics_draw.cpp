@@ -1,0 +1,239 @@
+// qarn::Graphics: the axis-aligned draws (plain, sub-rectangle, stretched,
+// rule, boxes, clear) and the row plumbing shared with the transformed draws.
+#include <algorithm>
+
+#include "platform/graphics.h"
+
+namespace qarn {
+
+namespace {
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+} // namespace
+
+bool Graphics::drawsNothing(const draw::ComposeParams& p) const { return p.weight == 0; }
+
+bool Graphics::isOpaqueCopy(const draw::ComposeParams& p) const {
+    return p.op == draw::BlendOp::Alpha && p.weight == 255 && !p.useSourceAlpha && !p.bright;
+}
+
+void Graphics::composeRow(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
+                          const draw::ComposeParams& p) {
+    if (!weights && isOpaqueCopy(p))
+        kernels_->copyOpaque(dst, src, n);
+    else
+        kernels_->compose(dst, src, weights, n, p);
+}
+
+const Surface* Graphics::sourceFor(int graphic, Surface& copy) {
+    const Surface* s = graphics_.find(graphic);
+    if (s && s == targetSurface()) {
+        copy = *s;
+        return &copy;
+    }
+    return s;
+}
+
+namespace {
+draw::SourceView viewOf(const Surface& s) { return {s.pixels.data(), s.width, s.height, s.width}; }
+
+// The source rectangle (sx, sy, sw, sh) clipped to the surface; false when
+// nothing is left. ox, oy receive how far the top-left moved in.
+bool clipSource(const Surface& s, int sx, int sy, int sw, int sh, draw::SourceView& view,
+                int64_t& ox, int64_t& oy) {
+    int64_t x0 = std::max<int64_t>(sx, 0), y0 = std::max<int64_t>(sy, 0);
+    int64_t x1 = std::min<int64_t>(int64_t{sx} + sw, s.width);
+    int64_t y1 = std::min<int64_t>(int64_t{sy} + sh, s.height);
+    if (sw <= 0 || sh <= 0 || x1 <= x0 || y1 <= y0) return false;
+    ox = x0 - sx;
+    oy = y0 - sy;
+    view = {s.pixels.data() + y0 * s.width + x0, static_cast<int>(x1 - x0),
+            static_cast<int>(y1 - y0), s.width};
+    return true;
+}
+} // namespace
+
+// One-to-one copy of a view to (x, y), optionally through rule values laid
+// over the view (rule[0] at the view's top-left, rulePitch bytes a row).
+int Graphics::blitView(int64_t x, int64_t y, const draw::SourceView& view, bool useAlpha,
+                       const uint8_t* rule, int rulePitch) {
+    draw::ComposeParams p = composeParams(useAlpha);
+    if (!rule && drawsNothing(p)) return 0;
+    Target t = target();
+    int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    int64_t x1 = std::min<int64_t>(x + view.width, t.width);
+    int64_t y1 = std::min<int64_t>(y + view.height, t.height);
+    if (x1 <= x0 || y1 <= y0) return 0;
+    const int n = static_cast<int>(x1 - x0);
+    for (int64_t row = y0; row < y1; ++row) {
+        const uint32_t* src = view.pixels + (row - y) * view.pitch + (x0 - x);
+        const uint8_t* weights = rule ? rule + (row - y) * rulePitch + (x0 - x) : nullptr;
+        composeRow(t.pixels + row * t.width + x0, src, weights, n, p);
+    }
+    return 0;
+}
+
+int Graphics::draw(int x, int y, int graphic, bool transparent) {
+    Surface copy;
+    const Surface* s = sourceFor(graphic, copy);
+    if (!s) return -1;
+    return blitView(x, y, viewOf(*s), transparent && s->hasAlpha, nullptr, 0);
+}
+
+int Graphics::drawRect(int x, int y, int sx, int sy, int sw, int sh, int graphic,
+                       bool transparent) {
+    Surface copy;
+    const Surface* s = sourceFor(graphic, copy);
+    if (!s) return -1;
+    draw::SourceView view;
+    int64_t ox, oy;
+    if (!clipSource(*s, sx, sy, sw, sh, view, ox, oy)) return 0;
+    return blitView(x + ox, y + oy, view, transparent && s->hasAlpha, nullptr, 0);
+}
+
+// Draws the view stretched onto (x1, y1)-(x2, y2); mirrored where x2 < x1 or
+// y2 < y1. A pixel's centre px + 0.5 maps to u = (px + 0.5 - x1) * w / (x2 - x1).
+int Graphics::drawSampled(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                          const draw::SourceView& view, bool useAlpha) {
+    draw::ComposeParams p = composeParams(useAlpha);
+    if (x1 == x2 || y1 == y2 || drawsNothing(p)) return 0;
+    Target t = target();
+    const int64_t dw = x2 - x1, dh = y2 - y1;
+    int64_t cx0 = std::max<int64_t>(std::min(x1, x2), 0), cx1 = std::min<int64_t>(std::max(x1, x2), t.width);
+    int64_t cy0 = std::max<int64_t>(std::min(y1, y2), 0), cy1 = std::min<int64_t>(std::max(y1, y2), t.height);
+    if (cx1 <= cx0 || cy1 <= cy0) return 0;
+    const int n = static_cast<int>(cx1 - cx0);
+    if (rowBuffer_.size() < static_cast<size_t>(n)) rowBuffer_.resize(n);
+    auto at = [](int64_t pixel, int64_t origin, int64_t size, int64_t extent) {
+        return floorDiv((2 * (pixel - origin) + 1) * size * 65536, 2 * extent);
+    };
+    const int64_t u0 = at(cx0, x1, view.width, dw);
+    const int64_t du = floorDiv(int64_t{view.width} * 65536 * 2 + dw, 2 * dw); // rounded
+    draw::SampleFn sample = bilinear_ ? kernels_->sampleBilinear : kernels_->sampleNearest;
+    for (int64_t row = cy0; row < cy1; ++row) {
+        const int64_t v = at(row, y1, view.height, dh);
+        sample(rowBuffer_.data(), n, view, u0, v, du, 0);
+        composeRow(t.pixels + row * t.width + cx0, rowBuffer_.data(), nullptr, n, p);
+    }
+    return 0;
+}
+
+int Graphics::drawStretched(int x1, int y1, int x2, int y2, int graphic, bool transparent) {
+    Surface copy;
+    const Surface* s = sourceFor(graphic, copy);
+    if (!s) return -1;
+    return drawSampled(x1, y1, x2, y2, viewOf(*s), transparent && s->hasAlpha);
+}
+
+int Graphics::drawRectStretched(int x1, int y1, int x2, int y2, int sx, int sy, int sw, int sh,
+                                int graphic, bool transparent) {
+    Surface copy;
+    const Surface* s = sourceFor(graphic, copy);
+    if (!s) return -1;
+    draw::SourceView view;
+    int64_t ox, oy;
+    if (!clipSource(*s, sx, sy, sw, sh, view, ox, oy)) return 0;
+    // A sub-rectangle cut by the graphic's edge keeps its scale: the target
+    // rectangle shrinks by the same share.
+    int64_t tx1 = x1 + (int64_t{x2} - x1) * ox / sw;
+    int64_t ty1 = y1 + (int64_t{y2} - y1) * oy / sh;
+    int64_t tx2 = x1 + (int64_t{x2} - x1) * (ox + view.width) / sw;
+    int64_t ty2 = y1 + (int64_t{y2} - y1) * (oy + view.height) / sh;
+    return drawSampled(tx1, ty1, tx2, ty2, view, transparent && s->hasAlpha);
+}
+
+int Graphics::drawRule(int x, int y, int graphic, bool transparent, int ruleGraphic, int border,
+                       int range) {
+    Surface copy;
+    const Surface* s = sourceFor(graphic, copy);
+    const Surface* r = graphics_.find(ruleGraphic);
+    if (!s || !r) return -1;
+    border = std::clamp(border, 0, 255);
+    range = std::clamp(range, 1, 255);
+    draw::ComposeParams p = composeParams(transparent && s->hasAlpha);
+    // Coverage by rule value, with the blend parameter folded in.
+    uint8_t lut[256];
+    const int q = border * (255 + range) / 255;
+    for (int v = 0; v < 256; ++v) {
+        int coverage = std::clamp((v + range - q) * 255 / range, 0, 255);
+        lut[v] = static_cast<uint8_t>(draw::div255(static_cast<uint32_t>(coverage) * p.weight));
+    }
+    std::vector<uint8_t> computed;
+    const uint8_t* values = r->rule.data();
+    if (r->rule.empty()) {
+        computed = ruleValues(*r);
+        values = computed.data();
+    }
+    // The weights of every pixel of the graphic (rule stretched to its size).
+    std::vector<uint8_t>& weights = weightBuffer_;
+    weights.resize(static_cast<size_t>(s->width) * s->height);
+    const bool sameSize = r->width == s->width && r->height == s->height;
+    std::vector<int> columns;
+    if (!sameSize) {
+        columns.resize(s->width);
+        for (int i = 0; i < s->width; ++i) columns[i] = static_cast<int>(int64_t{i} * r->width / s->width);
+    }
+    // Only the rows and columns that land inside the target need weights.
+    Target t = target();
+    int64_t c0 = std::clamp<int64_t>(-int64_t{x}, 0, s->width), c1 = std::clamp<int64_t>(int64_t{t.width} - x, 0, s->width);
+    int64_t r0 = std::clamp<int64_t>(-int64_t{y}, 0, s->height), r1 = std::clamp<int64_t>(int64_t{t.height} - y, 0, s->height);
+    for (int64_t j = r0; j < r1; ++j) {
+        uint8_t* w = weights.data() + j * s->width;
+        if (sameSize) {
+            const uint8_t* v = values + j * r->width;
+            for (int64_t i = c0; i < c1; ++i) w[i] = lut[v[i]];
+        } else {
+            const uint8_t* v = values + (j * r->height / s->height) * r->width;
+            for (int64_t i = c0; i < c1; ++i) w[i] = lut[v[columns[i]]];
+        }
+    }
+    return blitView(x, y, viewOf(*s), p.useSourceAlpha, weights.data(), s->width);
+}
+
+int Graphics::drawBox(int x1, int y1, int x2, int y2, uint32_t colour, bool filled) {
+    draw::ComposeParams p = composeParams(false);
+    if (drawsNothing(p)) return 0;
+    Target t = target();
+    int64_t bx1 = std::min(x1, x2), bx2 = std::max(x1, x2), by1 = std::min(y1, y2), by2 = std::max(y1, y2);
+    if (bx2 <= bx1 || by2 <= by1) return 0;
+    auto span = [&](int64_t row, int64_t from, int64_t to) {
+        if (row < 0 || row >= t.height) return;
+        from = std::max<int64_t>(from, 0);
+        to = std::min<int64_t>(to, t.width);
+        if (to <= from) return;
+        const int n = static_cast<int>(to - from);
+        uint32_t* dst = t.pixels + row * t.width + from;
+        if (isOpaqueCopy(p)) {
+            std::fill_n(dst, n, colour | 0xFF000000u);
+            return;
+        }
+        if (rowBuffer_.size() < static_cast<size_t>(n)) rowBuffer_.resize(n);
+        std::fill_n(rowBuffer_.data(), n, colour | 0xFF000000u);
+        kernels_->compose(dst, rowBuffer_.data(), nullptr, n, p);
+    };
+    if (filled) {
+        for (int64_t row = std::max<int64_t>(by1, 0); row < std::min<int64_t>(by2, t.height); ++row)
+            span(row, bx1, bx2);
+        return 0;
+    }
+    span(by1, bx1, bx2);
+    if (by2 - 1 > by1) span(by2 - 1, bx1, bx2);
+    for (int64_t row = std::max<int64_t>(by1 + 1, 0); row < std::min<int64_t>(by2 - 1, t.height); ++row) {
+        span(row, bx1, bx1 + 1);
+        if (bx2 - 1 > bx1) span(row, bx2 - 1, bx2);
+    }
+    return 0;
+}
+
+int Graphics::clear() {
+    Surface* s = targetSurface();
+    s->rule.clear();
+    std::fill(s->pixels.begin(), s->pixels.end(), s->hasAlpha ? 0u : 0xFF000000u);
+    return 0;
+}
+
+} // namespace qarn
