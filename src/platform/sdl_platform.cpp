@@ -1,0 +1,530 @@
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "platform/menu_font.h"
+#include "platform/sdl_keymap.h"
+#include "platform/text_encoding.h"
+#include "platform/window_icon.h"
+
+namespace qarn {
+namespace {
+
+int buttonBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A window-pixel rectangle in renderer output pixels (they differ on a
+// high-density display).
+SDL_Rect toOutput(const PictureRect& r, const ClientSize& client, int outW, int outH) {
+    const int64_t cw = std::max(client.width, 1), ch = std::max(client.height, 1);
+    const int64_t x0 = r.x * int64_t(outW) / cw, y0 = r.y * int64_t(outH) / ch;
+    const int64_t x1 = (r.x + int64_t(r.width)) * outW / cw;
+    const int64_t y1 = (r.y + int64_t(r.height)) * outH / ch;
+    return SDL_Rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+// Uploads a canvas into a texture, making a new one when the size changed.
+bool upload(SDL_Renderer* renderer, SDL_Texture*& texture, int& texW, int& texH,
+            const std::vector<uint32_t>& pixels, int w, int h) {
+    if (w <= 0 || h <= 0) return false;
+    if (texture && (texW != w || texH != h)) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (!texture) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    w, h);
+        if (!texture) return false;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        texW = w;
+        texH = h;
+    }
+    return SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) == 0;
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() { shutdown(); }
+
+// --- clock ---
+
+int32_t SdlPlatform::nowMs() { return static_cast<int32_t>(SDL_GetTicks64()); }
+
+void SdlPlatform::sleepMs(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+LocalDateTime SdlPlatform::localTime() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    LocalDateTime d;
+    d.year = tm.tm_year + 1900;
+    d.month = tm.tm_mon + 1;
+    d.day = tm.tm_mday;
+    d.weekday = tm.tm_wday;
+    d.hour = tm.tm_hour;
+    d.minute = tm.tm_min;
+    d.second = std::min(tm.tm_sec, 59); // a leap second reads as :59
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    d.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+    return d;
+}
+
+// --- life cycle and window ---
+
+bool SdlPlatform::ensureVideo() {
+    if (videoUp_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoUp_ = true;
+    return true;
+}
+
+int SdlPlatform::displayIndex() const {
+    if (window_) {
+        const int i = SDL_GetWindowDisplayIndex(window_);
+        if (i >= 0) return i;
+    }
+    return 0;
+}
+
+bool SdlPlatform::start(const WindowOptions& options) {
+    if (window_) return true;
+    const std::string pendingTitle = options_.titleSjis;
+    options_ = options;
+    if (options_.titleSjis.empty()) options_.titleSjis = pendingTitle;
+    options_.width = std::max(options_.width, 1);
+    options_.height = std::max(options_.height, 1);
+    // A scale applied before the window existed counts unless the options
+    // name one of their own.
+    if (!scaleSetBeforeStart_ || options.scale != 1.0)
+        appliedScale_ = options.scale > 0.0 ? options.scale : 1.0;
+    if (!ensureVideo()) return false;
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+
+    stripHeight_ = shownStripHeight();
+    const ClientSize size =
+        clientSizeForScale(appliedScale_, options_.width, options_.height, stripHeight_);
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const std::string title = toUtf8(options_.titleSjis);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, flags);
+    if (!window_) return false;
+
+    std::vector<uint32_t> icon = drawWindowIcon();
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.data(), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+            SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+    SDL_SetWindowMinimumSize(window_, std::max(options_.width / 4, 1),
+                             std::max(options_.height / 4, 1) + stripHeight_);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    pictureWidth_ = options_.width;
+    pictureHeight_ = options_.height;
+    pacer_.setRefreshHz(refreshRate());
+    SDL_StartTextInput();
+    SDL_PumpEvents(); // the keyboard state of the new window
+    closed_ = false;
+    active_ = true;
+    stripDirty_ = true;
+    return true;
+}
+
+void SdlPlatform::destroyTextures() {
+    for (SDL_Texture** t : {&picture_, &stripTexture_, &dropTexture_}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    stripTextureWidth_ = 0;
+    dropTextureRect_ = {};
+    dropGeneration_ = ~0u;
+}
+
+void SdlPlatform::shutdown() {
+    destroyTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    font_.reset();
+    fontTried_ = false;
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+}
+
+void SdlPlatform::setTitle(const std::string& titleSjis) {
+    options_.titleSjis = titleSjis;
+    if (window_) SDL_SetWindowTitle(window_, toUtf8(titleSjis).c_str());
+}
+
+void SdlPlatform::setResizable(bool resizable) {
+    options_.resizable = resizable;
+    if (window_) SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+ClientSize SdlPlatform::clientSize() const {
+    ClientSize c;
+    if (window_) SDL_GetWindowSize(window_, &c.width, &c.height);
+    return c;
+}
+
+double SdlPlatform::windowScale() {
+    if (!window_ || !options_.windowed) return appliedScale_;
+    const ClientSize c = clientSize();
+    return windowScaleOf(c.width, c.height, options_.width, options_.height, stripHeight_,
+                         appliedScale_);
+}
+
+void SdlPlatform::setWindowScale(double scale) {
+    if (!(scale > 0.0)) return;
+    appliedScale_ = scale;
+    if (!window_) {
+        scaleSetBeforeStart_ = true;
+        return;
+    }
+    if (!options_.windowed) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    const ClientSize c = clientSizeForScale(scale, options_.width, options_.height, stripHeight_);
+    SDL_SetWindowSize(window_, c.width, c.height);
+}
+
+DisplayRect SdlPlatform::desktopSize() {
+    DisplayRect d;
+    SDL_Rect r;
+    if (ensureVideo() && SDL_GetDisplayBounds(displayIndex(), &r) == 0) d = {r.x, r.y, r.w, r.h};
+    return d;
+}
+
+DisplayRect SdlPlatform::workArea() {
+    DisplayRect d;
+    SDL_Rect r;
+    if (ensureVideo() && SDL_GetDisplayUsableBounds(displayIndex(), &r) == 0)
+        d = {r.x, r.y, r.w, r.h};
+    return d;
+}
+
+int SdlPlatform::refreshRate() {
+    SDL_DisplayMode mode;
+    if (!ensureVideo() || SDL_GetCurrentDisplayMode(displayIndex(), &mode) != 0) return 0;
+    return std::max(mode.refresh_rate, 0);
+}
+
+// --- events ---
+
+int SdlPlatform::pump() {
+    if (videoUp_) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        syncStrip();
+    }
+    return closed_ ? -1 : 0;
+}
+
+void SdlPlatform::updatePointer(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    if (stripHeight_ > 0) strip_.move(x, y);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& e) {
+    const Uint32 ourWindow = window_ ? SDL_GetWindowID(window_) : 0;
+    switch (e.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID != ourWindow) break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: active_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            active_ = false;
+            strip_.close();
+            heldButtons_ = menuButtons_ = 0;
+            break;
+        case SDL_WINDOWEVENT_LEAVE: strip_.move(-1, -1); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: pacer_.setRefreshHz(refreshRate()); break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEMOTION: updatePointer(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: {
+        updatePointer(e.button.x, e.button.y);
+        const int bit = buttonBit(e.button.button);
+        if (!bit) break;
+        syncStrip();
+        if (stripHeight_ > 0 &&
+            strip_.press(menuBar_, e.button.x, e.button.y, e.button.button == SDL_BUTTON_LEFT)) {
+            menuButtons_ |= bit;
+        } else {
+            heldButtons_ |= bit;
+            latchedButtons_ |= bit;
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        updatePointer(e.button.x, e.button.y);
+        const int bit = buttonBit(e.button.button);
+        if (menuButtons_ & bit) menuButtons_ &= ~bit;
+        else heldButtons_ &= ~bit;
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int notches = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        wheel_ += notches;
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (const int code = engineKeyCode(e.key.keysym.scancode)) {
+            keys_[code] = 1;
+            keyLatch_[code] = 1;
+        }
+        break;
+    case SDL_KEYUP:
+        if (const int code = engineKeyCode(e.key.keysym.scancode)) keys_[code] = 0;
+        break;
+    case SDL_TEXTINPUT: text_ += e.text.text; break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            dropped_.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture went with the device: they are made again at the
+        // next present, and the engine rebuilds its graphics.
+        destroyTextures();
+        stripDirty_ = true;
+        if (surfaceLost_) surfaceLost_();
+        break;
+    case SDL_DROPTEXT:
+        if (e.drop.file) SDL_free(e.drop.file);
+        break;
+    default: break;
+    }
+}
+
+// --- menu strip ---
+
+int SdlPlatform::shownStripHeight() const {
+    return options_.windowed ? MenuStrip::height(menuBar_) : 0;
+}
+
+MenuFont* SdlPlatform::font() {
+    if (!fontTried_) {
+        fontTried_ = true;
+        font_ = std::make_unique<MenuFont>();
+        if (!font_->open(MenuStrip::kFontPixels)) font_.reset();
+    }
+    return font_.get();
+}
+
+int SdlPlatform::measureLabel(const std::string& utf8) {
+    MenuFont* f = font();
+    if (f) return f->measure(utf8);
+    // No face at all: boxes sized by the character count.
+    return int(decodeUtf8(utf8).size()) * MenuStrip::kFontPixels * 3 / 5;
+}
+
+void SdlPlatform::syncStrip() {
+    if (!window_) return;
+    const int height = shownStripHeight();
+    if (height != stripHeight_) {
+        const int old = stripHeight_;
+        stripHeight_ = height;
+        const ClientSize c = clientSize();
+        if (options_.windowed && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+            // Keep the picture as it was: the window grows or shrinks by the strip.
+            if (c == clientSizeForScale(appliedScale_, options_.width, options_.height, old)) {
+                const ClientSize n =
+                    clientSizeForScale(appliedScale_, options_.width, options_.height, height);
+                SDL_SetWindowSize(window_, n.width, n.height);
+            } else {
+                SDL_SetWindowSize(window_, c.width, std::max(c.height + height - old, 1));
+            }
+        }
+        SDL_SetWindowMinimumSize(window_, std::max(options_.width / 4, 1),
+                                 std::max(options_.height / 4, 1) + height);
+        stripDirty_ = true;
+    }
+    if (stripHeight_ == 0) {
+        strip_.close();
+        return;
+    }
+    if (strip_.update(menuBar_, clientSize().width,
+                      [this](const std::string& s) { return measureLabel(s); }))
+        stripDirty_ = true;
+}
+
+void SdlPlatform::drawMenu(int outW, int outH, const ClientSize& client) {
+    const int width = std::max(client.width, 1);
+    if (stripDirty_ || stripTextureWidth_ != width || !stripTexture_) {
+        stripPixels_.assign(size_t(width) * MenuStrip::kHeight, 0);
+        MenuCanvas canvas{stripPixels_.data(), width, MenuStrip::kHeight};
+        strip_.drawStrip(canvas, font());
+        int h = 0;
+        if (upload(renderer_, stripTexture_, stripTextureWidth_, h, stripPixels_, width,
+                   MenuStrip::kHeight))
+            stripDirty_ = false;
+    }
+    if (stripTexture_) {
+        const SDL_Rect dst = toOutput({0, 0, client.width, MenuStrip::kHeight}, client, outW, outH);
+        SDL_RenderCopy(renderer_, stripTexture_, nullptr, &dst);
+    }
+    if (strip_.isOpen()) {
+        const PictureRect r = strip_.dropRect();
+        if (dropGeneration_ != strip_.dropGeneration() || !dropTexture_) {
+            dropPixels_.assign(size_t(std::max(r.width, 0)) * std::max(r.height, 0), 0);
+            MenuCanvas canvas{dropPixels_.data(), r.width, r.height};
+            strip_.drawDrop(canvas, font());
+            if (upload(renderer_, dropTexture_, dropTextureRect_.width, dropTextureRect_.height,
+                       dropPixels_, r.width, r.height))
+                dropGeneration_ = strip_.dropGeneration();
+        }
+        if (dropTexture_) {
+            const SDL_Rect dst = toOutput(r, client, outW, outH);
+            SDL_RenderCopy(renderer_, dropTexture_, nullptr, &dst);
+        }
+    }
+    const auto marks = strip_.highlights();
+    if (!marks.empty()) {
+        constexpr uint32_t c = MenuStrip::kHighlight;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, c >> 24);
+        for (const PictureRect& m : marks) {
+            const SDL_Rect dst = toOutput(m, client, outW, outH);
+            SDL_RenderFillRect(renderer_, &dst);
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
+}
+
+// --- presenting ---
+
+void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
+    if (!renderer_ || !bgra || width <= 0 || height <= 0) return;
+    if (picture_ && (pictureWidth_ != width || pictureHeight_ != height)) {
+        SDL_DestroyTexture(picture_);
+        picture_ = nullptr;
+    }
+    if (!picture_) {
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        if (!picture_) return;
+        // The back buffer's alpha means nothing on screen.
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+    }
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+    SDL_UpdateTexture(picture_, nullptr, bgra, width * 4);
+    syncStrip();
+
+    const ClientSize client = clientSize();
+    int outW = client.width, outH = client.height;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const PictureRect r = pictureRect(client.width, client.height, width, height, stripHeight_);
+    const SDL_Rect dst = toOutput(r, client, outW, outH);
+    SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+    if (stripHeight_ > 0) drawMenu(outW, outH, client);
+    SDL_RenderPresent(renderer_);
+
+    const int64_t sleepUs = pacer_.afterPresent(nowUs());
+    if (sleepUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));
+}
+
+// --- input ---
+
+void SdlPlatform::pointer(int& x, int& y) {
+    const ClientSize c = clientSize();
+    const int w = pictureWidth_ > 0 ? pictureWidth_ : options_.width;
+    const int h = pictureHeight_ > 0 ? pictureHeight_ : options_.height;
+    windowToGame(pictureRect(c.width, c.height, w, h, stripHeight_), w, h, pointerX_, pointerY_, x,
+                 y);
+}
+
+int SdlPlatform::mouseButtons() {
+    const int bits = heldButtons_ | latchedButtons_;
+    latchedButtons_ = 0;
+    return bits;
+}
+
+int SdlPlatform::takeWheel() {
+    const int n = wheel_;
+    wheel_ = 0;
+    return n;
+}
+
+void SdlPlatform::keyTable(uint8_t table[256]) {
+    for (int i = 0; i < 256; ++i) table[i] = (keys_[i] | keyLatch_[i]) ? 1 : 0;
+    keyLatch_.fill(0);
+    // Keys SDL knows to be held without having sent an event for them (held
+    // when the window appeared or got the focus back).
+    int count = 0;
+    if (const Uint8* state = videoUp_ ? SDL_GetKeyboardState(&count) : nullptr)
+        for (int s = 0; s < count; ++s)
+            if (state[s])
+                if (const int code = engineKeyCode(SDL_Scancode(s))) table[code] = 1;
+}
+
+bool SdlPlatform::takeDroppedFile(std::string& pathUtf8) {
+    if (dropped_.empty()) return false;
+    pathUtf8 = std::move(dropped_.front());
+    dropped_.pop_front();
+    return true;
+}
+
+std::string SdlPlatform::takeTextInput() {
+    std::string out;
+    out.swap(text_);
+    return out;
+}
+
+void SdlPlatform::messageBox(const std::string& textSjis, const std::string& titleSjis) {
+    const std::string text = toUtf8(textSjis), title = toUtf8(titleSjis);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window_) ==
+        0)
+        return;
+    std::fprintf(stderr, "qarn: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace qarn

@@ -1,0 +1,121 @@
+// The SDL2 back-end of the platform: one window with an SDL renderer and one
+// streaming texture of the game size, scaled into the window with
+// letterboxing; our own menu strip above the picture in windowed mode; input
+// gathered from SDL events; presents paced to the display's refresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/menu_strip.h"
+#include "platform/platform.h"
+#include "platform/present_pacer.h"
+#include "platform/window_geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace qarn {
+
+class MenuFont;
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    int32_t nowMs() override;
+    void sleepMs(int ms) override;
+    LocalDateTime localTime() override;
+
+    bool start(const WindowOptions& options) override;
+    void shutdown() override;
+    void setTitle(const std::string& titleSjis) override;
+    void setResizable(bool resizable) override;
+    int pump() override;
+    double windowScale() override;
+    void setWindowScale(double scale) override;
+    DisplayRect desktopSize() override;
+    DisplayRect workArea() override;
+    int refreshRate() override;
+    bool windowed() override { return options_.windowed; }
+    void present(const uint32_t* bgra, int width, int height) override;
+
+    void pointer(int& x, int& y) override;
+    int mouseButtons() override;
+    int takeWheel() override;
+    void keyTable(uint8_t table[256]) override;
+    bool windowActive() override { return active_; }
+    int droppedFileCount() override { return int(dropped_.size()); }
+    bool takeDroppedFile(std::string& pathUtf8) override;
+    void forgetDroppedFiles() override { dropped_.clear(); }
+    std::string takeTextInput() override;
+
+    void messageBox(const std::string& textSjis, const std::string& titleSjis) override;
+
+    // For tests and tools: the SDL window (null before start), its client
+    // size and the height of the menu strip now shown (0 when none).
+    SDL_Window* sdlWindow() const { return window_; }
+    ClientSize clientSize() const;
+    int stripHeight() const { return stripHeight_; }
+    const PresentPacer& pacer() const { return pacer_; }
+
+private:
+    bool ensureVideo();
+    int displayIndex() const;
+    void handleEvent(const SDL_Event& event);
+    void updatePointer(int x, int y);
+    // Brings the strip's layout and height up to date; resizes the window
+    // when the strip appears or goes so the picture keeps its size.
+    void syncStrip();
+    int shownStripHeight() const;
+    int measureLabel(const std::string& utf8);
+    MenuFont* font();
+    void drawMenu(int outputWidth, int outputHeight, const ClientSize& client);
+    void destroyTextures();
+
+    WindowOptions options_;
+    bool videoUp_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* picture_ = nullptr;
+    int pictureWidth_ = 0, pictureHeight_ = 0;   // size of the last presented picture
+    SDL_Texture* stripTexture_ = nullptr;
+    int stripTextureWidth_ = 0;
+    bool stripDirty_ = true;
+    std::vector<uint32_t> stripPixels_;
+    SDL_Texture* dropTexture_ = nullptr;
+    PictureRect dropTextureRect_;
+    unsigned dropGeneration_ = ~0u;
+    std::vector<uint32_t> dropPixels_;
+    std::unique_ptr<MenuFont> font_;
+    bool fontTried_ = false;
+    MenuStrip strip_;
+    int stripHeight_ = 0;
+
+    double appliedScale_ = 1.0;
+    bool scaleSetBeforeStart_ = false;
+    bool closed_ = false;
+    bool active_ = true;
+    PresentPacer pacer_;
+
+    int pointerX_ = 0, pointerY_ = 0;   // window pixels
+    int heldButtons_ = 0;               // held, as the game sees them
+    int latchedButtons_ = 0;            // pressed since the last read
+    int menuButtons_ = 0;               // held, but the press went to the menu
+    int wheel_ = 0;
+    std::array<uint8_t, 256> keys_{};
+    std::array<uint8_t, 256> keyLatch_{};
+    std::deque<std::string> dropped_;
+    std::string text_;
+};
+
+} // namespace qarn
