@@ -9,6 +9,7 @@
 #include "platform/headless_platform.h"
 #include "platform/sdl_platform.h"
 #include "shell/engine_main.h"
+#include "shell/state_dump.h"
 
 namespace qarn {
 namespace {
@@ -160,6 +161,13 @@ int runFromCommandLine(int argc, char** argv) {
     auto engine = std::make_unique<Engine>(*platform);
     engine->options = cl.options;
     int rc = engineMain(*engine);
+    if (!cl.options.dumpStateFile.empty()) {
+        std::string error;
+        if (!writeStateDump(*engine, cl.options.dumpStateFile, &error)) {
+            std::fprintf(stderr, "qarn: %s\n", error.c_str());
+            rc = 1;
+        }
+    }
     if (cl.options.headless) {
         for (const auto& err : static_cast<HeadlessPlatform&>(*platform).errors()) {
             std::fprintf(stderr, "qarn: %s\n", err.c_str());

@@ -1,6 +1,5 @@
 #include "shell/engine_main.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "devtools/logs.h"
@@ -12,7 +11,6 @@
 #include "screens/system_menu.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
-#include "shell/state_dump.h"
 
 namespace qarn {
 namespace {
@@ -69,10 +67,6 @@ int engineMain(Engine& e) {
         exitSteps(e);
     } catch (const std::exception& ex) {
         e.platform.messageBox(std::string(ex.what()), "QARN");
-    }
-    if (!e.options.dumpStateFile.empty()) {
-        std::string error;
-        if (!writeStateDump(e, e.options.dumpStateFile, &error)) std::fprintf(stderr, "qarn: %s\n", error.c_str());
     }
     return 0;
 }

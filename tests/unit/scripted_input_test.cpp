@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless_platform.h"
+#include "platform/platform.h"
+#include "platform/scripted_input.h"
+
+namespace qarn {
+namespace {
+
+TEST(ScriptedInput, ParsesEveryAction) {
+    ScriptedInput in = parseScriptedInput(
+        "# a comment\n"
+        "0 move 10 20\n"
+        "2 click left   # trailing comment\n"
+        "3 key ctrl\n"
+        "4 keydown 57\n"
+        "5 keyup a\n"
+        "6 wheel -3\n"
+        "7 drop /tmp/x/test01.txt\n"
+        "8 menu 結束\n"
+        "9 text こんにちは\n"
+        "10 focus off\n"
+        "11 shot out.png\n"
+        "12 scale 1.5\n"
+        "\n");
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.events.size(), 14u);
+    EXPECT_EQ(in.events[0].kind, InputEvent::Move);
+    EXPECT_EQ(in.events[0].b, 20);
+    EXPECT_EQ(in.events[1].kind, InputEvent::Down);
+    EXPECT_EQ(in.events[1].frame, 2);
+    EXPECT_EQ(in.events[1].a, 1);
+    // click and key expand to a release one frame later
+    EXPECT_EQ(in.events[2].kind, InputEvent::Up);
+    EXPECT_EQ(in.events[2].frame, 3);
+    EXPECT_EQ(in.events[3].kind, InputEvent::KeyDown);
+    EXPECT_EQ(in.events[3].a, key::LeftCtrl);
+    EXPECT_EQ(in.events[4].kind, InputEvent::KeyUp);
+    EXPECT_EQ(in.events[4].frame, 4);
+    EXPECT_EQ(in.events[5].a, key::Space);
+    EXPECT_EQ(in.events[6].a, key::A);
+    EXPECT_EQ(in.events[8].text, "/tmp/x/test01.txt");
+    EXPECT_EQ(in.events[9].text, "結束");
+    EXPECT_EQ(in.events[11].a, 0);
+    EXPECT_DOUBLE_EQ(in.events[13].factor, 1.5);
+}
+
+TEST(ScriptedInput, RefusesABadLineNamingIt) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"0 move 1 2\nx click left\n", "line 2: bad frame number 'x'"},
+        {"0 jump\n", "line 1: unknown action 'jump'"},
+        {"1 click thumb\n", "line 1: unknown button 'thumb'"},
+        {"1 key f13\n", "line 1: unknown key 'f13'"},
+        {"1 key 256\n", "line 1: unknown key '256'"},
+        {"1 move 3\n", "line 1: move takes X Y"},
+        {"1 move 3 4 5\n", "line 1: move takes X Y"},
+        {"1 focus maybe\n", "line 1: focus takes on or off"},
+        {"1 drop\n", "line 1: drop needs an argument"},
+        {"-1 wheel 1\n", "line 1: bad frame number '-1'"},
+        {"1 wheel x\n", "line 1: wheel takes N"},
+        {"\n\n1 scale 0\n", "line 3: scale takes a factor"},
+    };
+    for (const auto& c : cases) {
+        ScriptedInput in = parseScriptedInput(c.text);
+        EXPECT_EQ(in.error, c.error) << c.text;
+        EXPECT_TRUE(in.events.empty());
+    }
+}
+
+TEST(HeadlessPlatform, EventsTakeEffectInTheirPass) {
+    HeadlessPlatform p(60, parseScriptedInput("0 move 5 6\n1 down left\n2 wheel 2\n3 menu X\n"));
+    p.menuBar().add("X", Codepage::Cp932);
+    p.start({});
+    int x, y;
+    p.pointer(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(p.mouseButtons(), 0);
+    p.pump(); // end of pass 0
+    EXPECT_EQ(p.mouseButtons(), 1);
+    EXPECT_EQ(p.takeWheel(), 0);
+    p.pump();
+    EXPECT_EQ(p.takeWheel(), 2);
+    EXPECT_EQ(p.takeWheel(), 0);
+    EXPECT_FALSE(p.menuBar().chosenSinceLastAsk("X"));
+    p.pump();
+    EXPECT_TRUE(p.menuBar().chosenSinceLastAsk("X"));
+    EXPECT_FALSE(p.menuBar().chosenSinceLastAsk("X"));
+}
+
+TEST(HeadlessPlatform, PresentWaitsForTheNextRefresh) {
+    HeadlessPlatform p(50);
+    uint32_t px = 0;
+    p.advanceClockUs(3000);
+    p.present(&px, 1, 1);
+    EXPECT_EQ(p.clockUs(), 20000);
+    p.present(&px, 1, 1);
+    EXPECT_EQ(p.clockUs(), 40000);
+    p.sleepMs(7);
+    EXPECT_EQ(p.clockUs(), 47000);
+}
+
+TEST(MenuBar, ItemsByName) {
+    MenuBar m;
+    EXPECT_TRUE(m.add("File", Codepage::Cp932));
+    EXPECT_TRUE(m.add("Open", Codepage::Cp932, "File"));
+    EXPECT_FALSE(m.add("Deep", Codepage::Cp932, "Open")) << "one drop-down level only";
+    EXPECT_FALSE(m.chooseUtf8("File")) << "a parent is not chosen";
+    EXPECT_TRUE(m.chooseUtf8("Open"));
+    EXPECT_TRUE(m.chosenSinceLastAsk("Open"));
+    EXPECT_TRUE(m.enableByName("Open", false));
+    EXPECT_FALSE(m.chooseUtf8("Open"));
+    EXPECT_TRUE(m.deleteByName("File"));
+    EXPECT_TRUE(m.empty()) << "children go with their parent";
+    m.add("\xB1\xA3\xB4\xE6", Codepage::Gbk);
+    EXPECT_EQ(m.items()[0].utf8, "保存");
+    m.deleteAll();
+    EXPECT_TRUE(m.empty());
+}
+
+} // namespace
+} // namespace qarn
