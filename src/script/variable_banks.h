@@ -17,15 +17,6 @@ constexpr uint16_t V = 0, B = 10000, F = 40000, E = 50000, D = 51000, R = 52000,
                    L = 54000, G = 55000, Q = 55100;
 }
 
-// Start values that the game reset gives to system values, taken from the
-// game configuration and the player names when the settings are loaded.
-struct GameStartValues {
-    int32_t namesChanged = 0;                // S6: a player name differs from its default
-    std::array<int32_t, 10> systemValues{};  // S40-S49
-    std::array<uint32_t, 8> textColours{};   // S30-S37 as 0x00RRGGBB (alpha added on use)
-    std::array<uint16_t, 4> optionMirrors{}; // variable mirroring game option g (0: off)
-};
-
 struct VariableBanks {
     std::array<int16_t, 10000> v{};
     std::array<uint8_t, 30000> b{};
@@ -37,7 +28,6 @@ struct VariableBanks {
     std::array<int32_t, 100> g{};
     std::array<uint8_t, 65536> readFlags{};
     std::array<uint8_t, 2048> seenFlags{};
-    GameStartValues start;
 };
 
 // PlayKind, the system value S1: 0 title, 1 story, 2 recollection.

@@ -13,6 +13,7 @@
 #include "script/variable_banks.h"
 #include "shell/engine_options.h"
 #include "shell/shell_state.h"
+#include "script/script_errors.h"
 
 namespace qarn {
 
@@ -29,6 +30,7 @@ struct Engine {
     EngineOptions options;
     MessageWindowState message;
     InterpreterState interp;
+    ScriptErrorSink scriptErrors;
     // What the platform is asked for when it starts (entry step 4).
     WindowOptions windowOptions;
     std::vector<uint32_t> backBuffer;

@@ -1,0 +1,12 @@
+// The extras viewer's picture list as script commands see it.
+#pragma once
+
+#include <string_view>
+
+namespace qarn {
+struct Engine;
+// Index of the named picture in the gallery list, or -1.
+inline int findViewerPicture(Engine&, std::string_view) { return -1; }
+// FULLOPEN: every item of the viewer becomes unlocked.
+inline void unlockAllViewerItems(Engine&) {}
+} // namespace qarn
