@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "presentation/message_window.h"
@@ -13,7 +14,15 @@
 #include "script/variable_banks.h"
 #include "shell/engine_options.h"
 #include "shell/shell_state.h"
+#include "devtools/logs.h"
+#include "resources/archives.h"
+#include "resources/set_expansion.h"
+#include "screens/global_data.h"
+#include "script/script_slot.h"
 #include "script/script_errors.h"
+#include "shell/folders.h"
+#include "shell/game_config.h"
+#include "shell/settings.h"
 
 namespace qarn {
 
@@ -33,7 +42,16 @@ struct Engine {
     ScriptErrorSink scriptErrors;
     // What the platform is asked for when it starts (entry step 4).
     WindowOptions windowOptions;
-    std::vector<uint32_t> backBuffer;
+    Graphics graphics;
+    // The game folder: configuration, settings, archives, code slots, logs.
+    GameConfig config;
+    SettingsStore settings;
+    GameFolders folders;
+    ArchiveSet archives;
+    ScriptSlots scriptSlots;
+    DefinitionSets sets;
+    GlobalDataState globalData;
+    LogState logs;
 };
 
 } // namespace qarn

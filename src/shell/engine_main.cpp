@@ -21,6 +21,7 @@ void prepareWindow(Engine& e) {
     WindowOptions& w = e.windowOptions;
     w.width = sh.screenWidth;
     w.height = sh.screenHeight;
+    e.graphics.resize(sh.screenWidth, sh.screenHeight);
     w.resizable = sh.resizePolicy != 1;
     w.iconResource = 186;
     sh.windowScale = 1.0;

@@ -3,9 +3,8 @@
 namespace qarn {
 
 void presentFrame(Engine& e) {
-    size_t size = static_cast<size_t>(e.shell.screenWidth) * e.shell.screenHeight;
-    if (e.backBuffer.size() != size) e.backBuffer.assign(size, 0xFF000000u);
-    e.platform.present(e.backBuffer.data(), e.shell.screenWidth, e.shell.screenHeight);
+    Graphics& g = e.graphics;
+    e.platform.present(g.backBuffer(), g.width(), g.height());
 }
 
 } // namespace qarn
