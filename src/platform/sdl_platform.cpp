@@ -224,6 +224,17 @@ void SdlPlatform::setWindowScale(double scale) {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
     const ClientSize c = clientSizeForScale(scale, options_.width, options_.height, stripHeight_);
     SDL_SetWindowSize(window_, c.width, c.height);
+    // A window that grew past the work area is moved back onto it.
+    SDL_Rect work;
+    if (SDL_GetDisplayUsableBounds(displayIndex(), &work) == 0) {
+        int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+            top = left = bottom = right = 0;
+        const int nx = keepSpanInside(x - left, c.width + left + right, work.x, work.w) + left;
+        const int ny = keepSpanInside(y - top, c.height + top + bottom, work.y, work.h) + top;
+        if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
+    }
 }
 
 DisplayRect SdlPlatform::desktopSize() {

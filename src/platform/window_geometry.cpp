@@ -70,4 +70,13 @@ double windowScaleOf(int clientWidth, int clientHeight, int gameWidth, int gameH
     return std::min(double(clientWidth) / gameWidth, double(pictureHeight) / gameHeight);
 }
 
+int keepSpanInside(int position, int size, int areaStart, int areaSize) {
+    if (areaSize <= 0) return position;
+    const int64_t end = int64_t(areaStart) + areaSize;
+    int64_t p = position;
+    if (p + size > end) p = end - size;
+    if (p < areaStart) p = areaStart;
+    return static_cast<int>(p);
+}
+
 } // namespace qarn

@@ -42,4 +42,8 @@ ClientSize clientSizeForScale(double scale, int gameWidth, int gameHeight, int s
 double windowScaleOf(int clientWidth, int clientHeight, int gameWidth, int gameHeight,
                      int stripHeight, double appliedScale);
 
+// Moves a span (a window's x or y extent, frame included) so it lies inside
+// the area when it fits; a span larger than the area starts at its start.
+int keepSpanInside(int position, int size, int areaStart, int areaSize);
+
 } // namespace qarn

@@ -104,5 +104,21 @@ TEST(WindowGeometry, ResizedWindowReadsAsThePictureScale) {
             << c.cw << "x" << c.ch;
 }
 
+TEST(WindowGeometry, GrownWindowIsKeptOnTheWorkArea) {
+    struct Case {
+        int pos, size, start, length, want;
+    };
+    const Case cases[] = {
+        {100, 500, 0, 1280, 100},    // fits: stays
+        {900, 500, 0, 1280, 780},    // past the right edge: moved back
+        {-50, 500, 0, 1280, 0},      // past the left edge
+        {200, 1500, 0, 1280, 0},     // larger than the area: at its start
+        {1000, 500, 1280, 1920, 1280}, // a second display
+        {30, 500, 0, 0, 30},         // no area known
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keepSpanInside(c.pos, c.size, c.start, c.length), c.want) << c.pos << "+" << c.size;
+}
+
 } // namespace
 } // namespace qarn
