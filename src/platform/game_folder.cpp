@@ -202,7 +202,11 @@ void removePrivateTempFolder(const fs::path& folder) {
 }
 
 fs::path chooseSaveFolder(const GameFolder& game, std::string_view gameKeySjis) {
-    if (game.writable()) {
+    return chooseSaveFolder(game, gameKeySjis, game.writable());
+}
+
+fs::path chooseSaveFolder(const GameFolder& game, std::string_view gameKeySjis, bool writable) {
+    if (writable) {
         if (auto p = game.pathForWrite("save")) return *p;
     }
     return envFolder("XDG_DATA_HOME", ".local/share") / "qarn" / plainFileName(gameKeySjis) /

@@ -74,6 +74,8 @@ void removePrivateTempFolder(const std::filesystem::path& folder);
 // writable, else $XDG_DATA_HOME/qarn/GAME/save, GAME being the settings key
 // name of the game (made a plain file name).
 std::filesystem::path chooseSaveFolder(const GameFolder& game, std::string_view gameKeySjis);
+std::filesystem::path chooseSaveFolder(const GameFolder& game, std::string_view gameKeySjis,
+                                       bool gameFolderWritable);
 // The cache folder for the glyph atlas: the game folder when writable, else
 // $XDG_CACHE_HOME/qarn/GAME.
 std::filesystem::path chooseCacheFolder(const GameFolder& game, std::string_view gameKeySjis);

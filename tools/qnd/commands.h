@@ -18,4 +18,9 @@ struct Subcommand {
 // The table of subcommands (qnd_main.cpp).
 const std::vector<Subcommand>& subcommands();
 
+int cmdPack(const Args& args);
+int cmdLs(const Args& args);
+int cmdExtract(const Args& args);
+int cmdConfig(const Args& args);
+
 } // namespace qnd

@@ -8,6 +8,10 @@ namespace qnd {
 
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> table = {
+        {"pack", "script|append|image|music|movie OUT.qnd [--script-key KEY] [--kind N] FILES...", cmdPack},
+        {"ls", "ARCHIVE", cmdLs},
+        {"extract", "[--script-key KEY] ARCHIVE NAME OUT", cmdExtract},
+        {"config", "TEXT_FILE OUT | --dump _CONFIG.QND", cmdConfig},
     };
     return table;
 }

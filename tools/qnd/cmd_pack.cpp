@@ -1,0 +1,102 @@
+// qnd pack KIND OUT.qnd [--script-key KEY] [--kind N] FILES...
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/atomic_file.h"
+#include "platform/game_folder.h"
+#include "platform/text_encoding.h"
+#include "qnd/commands.h"
+#include "resources/archive_writer.h"
+#include "resources/script_scramble.h"
+
+namespace fs = std::filesystem;
+
+namespace qnd {
+namespace {
+
+std::string upperExtension(const fs::path& p) {
+    std::string ext = p.extension().string();
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return ext;
+}
+
+} // namespace
+
+int cmdPack(const Args& args) {
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: qnd pack script|append|image|music|movie OUT.qnd FILES...\n");
+        return 2;
+    }
+    const std::string& kind = args[0];
+    qarn::ArchiveFamily family;
+    if (kind == "script") family = qarn::ArchiveFamily::Script;
+    else if (kind == "append") family = qarn::ArchiveFamily::Append;
+    else if (kind == "image") family = qarn::ArchiveFamily::Image;
+    else if (kind == "music") family = qarn::ArchiveFamily::Music;
+    else if (kind == "movie") family = qarn::ArchiveFamily::Movie;
+    else {
+        std::fprintf(stderr, "qnd pack: unknown archive kind '%s'\n", kind.c_str());
+        return 2;
+    }
+    std::string out = args[1];
+    std::string key(qarn::kDefaultScriptKey);
+    int forcedKind = -1;
+    std::vector<std::string> files;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--script-key" && i + 1 < args.size()) {
+            key = args[++i];
+            if (key.empty()) {
+                std::fprintf(stderr, "qnd pack: the script key may not be empty\n");
+                return 2;
+            }
+        } else if (args[i] == "--kind" && i + 1 < args.size()) {
+            forcedKind = std::atoi(args[++i].c_str());
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    std::vector<qarn::PackEntry> entries, scripts, others;
+    for (const std::string& f : files) {
+        auto data = qarn::readWholeFile(f);
+        if (!data) {
+            std::fprintf(stderr, "qnd pack: cannot read %s\n", f.c_str());
+            return 1;
+        }
+        fs::path p(f);
+        auto name = qarn::fromUtf8(p.stem().string());
+        if (!name) {
+            std::fprintf(stderr, "qnd pack: %s: the name cannot be written in Shift-JIS\n", f.c_str());
+            return 1;
+        }
+        qarn::PackEntry e{*name, std::move(*data), 0, 0};
+        const std::string ext = upperExtension(p);
+        bool isScript = family == qarn::ArchiveFamily::Script;
+        if (family == qarn::ArchiveFamily::Append) {
+            e.kind = static_cast<int8_t>(forcedKind >= 0 ? forcedKind
+                                         : ext == ".CMP" ? qarn::EntryScript
+                                         : ext == ".OGG" ? qarn::EntryVoice
+                                                         : qarn::EntryPicture);
+            isScript = e.kind == qarn::EntryScript;
+        }
+        (isScript ? scripts : others).push_back(std::move(e));
+    }
+    // Scripts in a stable order (by name), each with its read-mark base.
+    qarn::assignMessageBases(scripts);
+    for (auto& e : scripts) entries.push_back(std::move(e));
+    for (auto& e : others) entries.push_back(std::move(e));
+    std::string error;
+    auto bytes = qarn::buildArchive(family, std::move(entries), key, error);
+    if (!bytes) {
+        std::fprintf(stderr, "qnd pack: %s\n", error.c_str());
+        return 1;
+    }
+    if (!qarn::writeFileAtomically(out, *bytes)) {
+        std::fprintf(stderr, "qnd pack: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace qnd
