@@ -22,5 +22,7 @@ int cmdPack(const Args& args);
 int cmdLs(const Args& args);
 int cmdExtract(const Args& args);
 int cmdConfig(const Args& args);
+int cmdCompile(const Args& args);
+int cmdDisasm(const Args& args);
 
 } // namespace qnd

@@ -12,6 +12,8 @@ const std::vector<Subcommand>& subcommands() {
         {"ls", "ARCHIVE", cmdLs},
         {"extract", "[--script-key KEY] ARCHIVE NAME OUT", cmdExtract},
         {"config", "TEXT_FILE OUT | --dump _CONFIG.QND", cmdConfig},
+        {"compile", "[--force] [--utf8] [--def FILE] [--text-wait N] [--name-bracket N] FILE.S|FOLDER...", cmdCompile},
+        {"disasm", "FILE.CMP", cmdDisasm},
     };
     return table;
 }

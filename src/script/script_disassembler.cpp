@@ -1,0 +1,573 @@
+#include "script/script_disassembler.h"
+
+#include "platform/text_encoding.h"
+#include "script/command_table.h"
+#include "script/variable_banks.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace qarn {
+namespace {
+
+// Operand layouts: b byte, w 16-bit, d 32-bit, t time byte, s string index,
+// v variable, e expression, S/B/W/V a count byte and that many strings,
+// bytes, words or variables, O a count byte, that many words and one more
+// word (a choice table). '*' marks the layouts decoded by hand.
+const std::map<int, const char*>& layouts() {
+    static const std::map<int, const char*> m = {
+        {0, ""},     {1, "s"},      {2, "s"},      {3, ""},    {4, ""},     {5, ""},     {6, "e"},
+        {7, "b"},    {8, "bw"},     {9, "bw"},     {10, "se"}, {12, "b"},   {13, "s"},   {14, "s"},
+        {16, "ts"},  {17, "ts"},    {18, "tS"},    {19, "t"},  {20, "s"},   {21, "s"},   {22, "sb"},
+        {23, "b"},   {24, ""},      {25, "w"},     {26, "bs"}, {27, "s"},   {28, "s"},   {29, "e"},
+        {30, ""},    {31, ""},      {32, ""},      {33, "vO"}, {34, "sO"},  {35, "bww"}, {36, "w"},
+        {37, "w"},   {38, "w"},     {39, "b"},     {40, ""},   {41, "e"},   {42, "O"},   {43, "bB"},
+        {44, "s"},   {45, "b"},     {46, "s"},     {47, "s"},  {48, "b"},   {49, ""},    {50, ""},
+        {51, "b"},   {52, "vO"},    {53, "sb"},    {54, ""},   {55, "b"},   {56, "ts"},  {57, "*"},
+        {59, "bswwb"}, {60, "b"},   {61, "bbwwww"}, {65, "s"}, {66, "b"},   {67, ""},    {68, "b"},
+        {69, "b"},   {70, "s"},     {71, "bs"},    {72, ""},   {73, "V"},   {74, "b"},   {75, "sbb"},
+        {76, "bwwb"}, {77, "s"},    {78, ""},      {79, "t"},  {80, "bwww"}, {81, "bwww"}, {82, "bwww"},
+        {83, ""},    {84, ""},      {85, "bwww"},  {86, "ws"}, {87, "bsww"}, {88, "b"},  {89, ""},
+        {90, "s"},   {91, "swwwwwwwwww"}, {92, "b"}, {93, "bb"}, {94, "bww"}, {95, "w"}, {96, "s"},
+        {97, "wb"},  {99, "wwww"},  {100, "swb"},  {101, "sw"}, {102, "bdd"}, {103, "bss"}, {104, "*"},
+        {105, "stb"}, {106, "s"},   {107, ""},     {108, "s"}, {109, "sb"}, {110, "s"},  {111, "bwww"},
+        {112, "*"},  {113, ""},     {115, "b"},    {116, "*"},
+    };
+    return m;
+}
+
+const std::map<int, std::string>& mnemonics() {
+    static const std::map<int, std::string> m = [] {
+        std::map<int, std::string> r = {
+            {0, "NOP"},   {1, "MSG"},    {2, "DEF"},    {3, "EMPTY"},  {4, "PAGE"},
+            {5, "WAIT"},  {6, "STMT"},   {7, "LABEL"},  {8, "OPEN"},   {9, "CLOSE"},
+            {10, "OPTION"}, {12, "PLAYER_NAME"}, {13, "NAME"}, {14, "UNKNOWN"},
+            {33, "SELECT"}, {34, "CLICKMAP"}, {42, "SWITCH"}, {52, "CJMP"},
+        };
+        for (const auto& k : commandKeywords()) {
+            std::string name = k.keyword;
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            r.emplace(k.opcode, name);
+        }
+        return r;
+    }();
+    return m;
+}
+
+const char* operatorName(uint8_t t) {
+    switch (t) {
+    case 238: return "+";
+    case 239: return "-";
+    case 240: return "*";
+    case 241: return "/";
+    case 242: return "band";
+    case 243: return "bor";
+    case 244: return "%";
+    case 245: return "=";
+    case 246: return "<>";
+    case 247: return ">";
+    case 248: return ">=";
+    case 249: return "<";
+    case 250: return "<=";
+    case 251: return "&";
+    case 252: return "|";
+    case 253: return "[";
+    case 254: return "]";
+    default: return nullptr;
+    }
+}
+
+std::string quote(std::string_view sjis) {
+    std::string out = "\"";
+    std::string utf8 = toUtf8(sjis);
+    auto back = fromUtf8(utf8);
+    bool clean = back && *back == sjis;
+    std::string_view src = clean ? std::string_view(utf8) : sjis;
+    for (unsigned char c : src) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7F || (!clean && c >= 0x80)) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+class Decoder {
+public:
+    Decoder(const CompiledScript& s, const uint8_t* p, size_t n) : script_(s), p_(p), n_(n) {}
+    bool ok() const { return ok_; }
+    bool done() const { return at_ == n_; }
+    std::string text() const { return out_.str(); }
+    std::string comment() const { return comment_; }
+
+    uint32_t take(int bytes) {
+        if (at_ + size_t(bytes) > n_) {
+            ok_ = false;
+            return 0;
+        }
+        uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= uint32_t(p_[at_ + i]) << (8 * i);
+        at_ += bytes;
+        return v;
+    }
+    void number(int bytes) {
+        uint32_t v = take(bytes);
+        if (ok_) out_ << ' ' << v;
+    }
+    void string() {
+        uint32_t v = take(2);
+        if (!ok_) return;
+        if (v == 0xFFFF) {
+            out_ << " #-1";
+            return;
+        }
+        out_ << " #" << v;
+        if (v < script_.strings.size()) comment_ += " " + quote(script_.strings[v]);
+    }
+    // A variable operand of a command: 16 bits, low byte first.
+    void variable() {
+        uint32_t v = take(2);
+        if (ok_) out_ << ' ' << variableName(uint16_t(v));
+    }
+    void expression() {
+        out_ << " {";
+        for (;;) {
+            uint32_t t = take(1);
+            if (!ok_) return;
+            if (t == 255) break;
+            if (t <= 0xEA) {
+                uint32_t lo = take(1);
+                if (!ok_) return;
+                out_ << ' ' << variableName(uint16_t((t << 8) | lo));
+            } else if (t == 235) {
+                uint32_t v = take(1);
+                out_ << ' ' << v;
+            } else if (t == 236) {
+                int32_t v = int16_t(take(2));
+                out_ << ' ' << v << ((v >= 0 && v < 256) ? ":w" : "");
+            } else if (t == 237) {
+                int32_t v = int32_t(take(4));
+                out_ << ' ' << v << ((v >= -32768 && v <= 32767) ? ":d" : "");
+            } else {
+                out_ << ' ' << operatorName(uint8_t(t));
+            }
+        }
+        if (ok_) out_ << " }";
+    }
+    void counted(char what, bool tail) {
+        uint32_t count = take(1);
+        if (!ok_) return;
+        out_ << " [";
+        for (uint32_t i = 0; i < count && ok_; ++i) element(what);
+        out_ << " ]";
+        if (tail) number(2);
+    }
+    void element(char c) {
+        switch (c) {
+        case 'b':
+        case 't': number(1); break;
+        case 'w': number(2); break;
+        case 'd': number(4); break;
+        case 's': string(); break;
+        case 'v': variable(); break;
+        case 'e': expression(); break;
+        case 'S': counted('s', false); break;
+        case 'B': counted('b', false); break;
+        case 'W': counted('w', false); break;
+        case 'V': counted('v', false); break;
+        case 'O': counted('w', true); break;
+        default: ok_ = false; break;
+        }
+    }
+    void layout(const char* l) {
+        for (; *l && ok_; ++l) element(*l);
+    }
+    void special(int op) {
+        if (op == 57) {
+            uint32_t b = take(1);
+            if (!ok_) return;
+            out_ << ' ' << b;
+            if (b != 254 && b != 255) variable();
+        } else if (op == 104) {
+            uint32_t kind = take(1);
+            if (!ok_) return;
+            out_ << ' ' << kind;
+            if (kind != 3) counted('w', false);
+        } else if (op == 112) {
+            number(1);
+            uint32_t count = take(1);
+            number(2);
+            out_ << " [";
+            for (uint32_t i = 0; i < count && ok_; ++i) number(2);
+            out_ << " ]";
+        } else if (op == 116) {
+            number(2);
+            uint32_t event = take(1);
+            if (!ok_) return;
+            out_ << ' ' << event;
+            static const char* kEvents[] = {"", "sww", "sw", "s", "sw", "s", ""};
+            layout(event <= 6 ? kEvents[event] : "");
+        }
+    }
+
+private:
+    const CompiledScript& script_;
+    const uint8_t* p_;
+    size_t n_;
+    size_t at_ = 0;
+    bool ok_ = true;
+    std::ostringstream out_;
+    std::string comment_;
+};
+
+// ---- reading the listing back ----
+
+struct Tokens {
+    std::vector<std::string> t;
+    size_t i = 0;
+    bool more() const { return i < t.size(); }
+    std::string next() { return i < t.size() ? t[i++] : std::string(); }
+};
+
+std::vector<std::string> tokenize(std::string_view line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (c == ';') {
+            break;
+        } else if (c == '"') {
+            size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            out.emplace_back(line.substr(i, std::min(j + 1, line.size()) - i));
+            i = j + 1;
+        } else {
+            size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+            out.emplace_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unquote(std::string_view q) {
+    if (q.size() < 2 || q.front() != '"' || q.back() != '"') return std::nullopt;
+    std::string raw;
+    bool escaped = false;
+    for (size_t i = 1; i + 1 < q.size(); ++i) {
+        if (q[i] == '\\' && i + 2 < q.size()) {
+            if (q[i + 1] == 'x' && i + 3 < q.size()) {
+                raw += char(std::stoi(std::string(q.substr(i + 2, 2)), nullptr, 16));
+                escaped = true;
+                i += 3;
+            } else {
+                raw += q[++i];
+            }
+        } else {
+            raw += q[i];
+        }
+    }
+    if (escaped) return raw; // bytes as they were
+    return fromUtf8(raw);
+}
+
+bool parseNumber(const std::string& s, int64_t& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtoll(s.c_str(), &end, 10);
+    return end && (*end == '\0' || *end == ':');
+}
+
+std::optional<uint16_t> parseVariable(const std::string& s) {
+    if (s.size() < 2) return std::nullopt;
+    int64_t n = 0;
+    if (!parseNumber(s.substr(1), n) || n < 0) return std::nullopt;
+    struct Bank {
+        char c;
+        int base, size;
+    };
+    static const Bank banks[] = {{'V', 0, 10000},     {'B', 10000, 30000}, {'F', 40000, 10000},
+                                 {'E', 50000, 1000},  {'D', 51000, 1000},  {'R', 52000, 1000},
+                                 {'S', 53000, 1000},  {'L', 54000, 1000},  {'G', 55000, 100},
+                                 {'Q', 55100, 10000}, {'@', 0, 65536}};
+    for (const Bank& b : banks)
+        if (s[0] == b.c && n < b.size) return uint16_t(b.base + n);
+    return std::nullopt;
+}
+
+class Encoder {
+public:
+    explicit Encoder(Tokens& t) : t_(t) {}
+    bool ok() const { return ok_; }
+    std::vector<uint8_t> bytes;
+
+    void put(uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+    int64_t num() {
+        int64_t v = 0;
+        if (!parseNumber(t_.next(), v)) ok_ = false;
+        return v;
+    }
+    void number(int n) { put(uint32_t(num()), n); }
+    void string() {
+        std::string s = t_.next();
+        int64_t v = 0;
+        if (s.size() < 2 || s[0] != '#' || !parseNumber(s.substr(1), v)) ok_ = false;
+        put(uint32_t(v), 2);
+    }
+    // Command operands are low byte first, expression tokens high byte first.
+    void variable(bool highFirst = false) {
+        auto v = parseVariable(t_.next());
+        if (!v) ok_ = false;
+        uint16_t a = v.value_or(0);
+        bytes.push_back(uint8_t(highFirst ? a >> 8 : a));
+        bytes.push_back(uint8_t(highFirst ? a : a >> 8));
+    }
+    void expression() {
+        if (t_.next() != "{") ok_ = false;
+        while (ok_) {
+            std::string s = t_.next();
+            if (s.empty()) {
+                ok_ = false;
+                break;
+            }
+            if (s == "}") break;
+            bool isOperator = false;
+            for (int op = 238; op <= 254; ++op) {
+                if (s == operatorName(uint8_t(op))) {
+                    bytes.push_back(uint8_t(op));
+                    isOperator = true;
+                    break;
+                }
+            }
+            if (isOperator) continue;
+            int64_t v = 0;
+            if ((s[0] >= '0' && s[0] <= '9') || (s[0] == '-' && s.size() > 1)) {
+                if (!parseNumber(s, v)) ok_ = false;
+                bool w = s.ends_with(":w"), d = s.ends_with(":d");
+                if (!w && !d && v >= 0 && v < 256) {
+                    bytes.push_back(235);
+                    put(uint32_t(v), 1);
+                } else if (!d && v >= -32768 && v <= 32767) {
+                    bytes.push_back(236);
+                    put(uint32_t(v), 2);
+                } else {
+                    bytes.push_back(237);
+                    put(uint32_t(v), 4);
+                }
+                continue;
+            }
+            t_.i--;
+            variable(true);
+        }
+        bytes.push_back(255);
+    }
+    void counted(char what, bool tail) {
+        if (t_.next() != "[") ok_ = false;
+        size_t countAt = bytes.size();
+        bytes.push_back(0);
+        int count = 0;
+        while (ok_ && t_.more() && t_.t[t_.i] != "]") {
+            element(what);
+            ++count;
+        }
+        if (t_.next() != "]") ok_ = false;
+        bytes[countAt] = uint8_t(count);
+        if (tail) number(2);
+    }
+    void element(char c) {
+        switch (c) {
+        case 'b':
+        case 't': number(1); break;
+        case 'w': number(2); break;
+        case 'd': number(4); break;
+        case 's': string(); break;
+        case 'v': variable(); break;
+        case 'e': expression(); break;
+        case 'S': counted('s', false); break;
+        case 'B': counted('b', false); break;
+        case 'W': counted('w', false); break;
+        case 'V': counted('v', false); break;
+        case 'O': counted('w', true); break;
+        default: ok_ = false; break;
+        }
+    }
+    void layout(const char* l) {
+        for (; *l && ok_; ++l) element(*l);
+    }
+    void special(int op) {
+        if (op == 57) {
+            int64_t b = num();
+            put(uint32_t(b), 1);
+            if (b != 254 && b != 255) variable();
+        } else if (op == 104) {
+            int64_t kind = num();
+            put(uint32_t(kind), 1);
+            if (kind != 3) counted('w', false);
+        } else if (op == 112) {
+            number(1);
+            size_t countAt = bytes.size();
+            bytes.push_back(0);
+            number(2);
+            if (t_.next() != "[") ok_ = false;
+            int count = 0;
+            while (ok_ && t_.more() && t_.t[t_.i] != "]") {
+                number(2);
+                ++count;
+            }
+            if (t_.next() != "]") ok_ = false;
+            bytes[countAt] = uint8_t(count);
+        } else if (op == 116) {
+            number(2);
+            int64_t event = num();
+            put(uint32_t(event), 1);
+            static const char* kEvents[] = {"", "sww", "sw", "s", "sw", "s", ""};
+            layout(event >= 0 && event <= 6 ? kEvents[event] : "");
+        }
+    }
+
+private:
+    Tokens& t_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+std::string variableName(uint16_t a) {
+    struct Bank {
+        char c;
+        uint32_t base, end;
+    };
+    static const Bank banks[] = {{'V', 0, 10000},      {'B', 10000, 40000}, {'F', 40000, 50000},
+                                 {'E', 50000, 51000},  {'D', 51000, 52000}, {'R', 52000, 53000},
+                                 {'S', 53000, 54000},  {'L', 54000, 55000}, {'G', 55000, 55100},
+                                 {'Q', 55100, 65100}};
+    for (const Bank& b : banks)
+        if (a >= b.base && a < b.end) return std::string(1, b.c) + std::to_string(a - b.base);
+    return "@" + std::to_string(a);
+}
+
+std::string disassembleScript(const CompiledScript& s) {
+    std::ostringstream out;
+    out << "lines " << s.lineCount << '\n';
+    for (size_t i = 0; i < s.strings.size(); ++i) out << "string " << i << ' ' << quote(s.strings[i]) << '\n';
+    for (size_t i = 0; i < s.labelNames.size(); ++i)
+        out << "label " << i << ' ' << quote(s.labelNames[i]) << ' '
+            << (i < s.labelOffsets.size() ? s.labelOffsets[i] : 0) << '\n';
+    size_t pos = 0;
+    while (pos < s.code.size()) {
+        auto r = recordAt(s.code, pos);
+        if (!r) break;
+        const uint8_t* body = s.code.data() + r->bodyStart;
+        int kind = body[0];
+        out << pos << ' ' << r->line << ' ';
+        auto m = mnemonics().find(kind);
+        auto l = layouts().find(kind);
+        bool decoded = false;
+        if (m != mnemonics().end() && l != layouts().end()) {
+            Decoder d(s, body + 1, r->bodyLength - 1);
+            if (std::string_view(l->second) == "*")
+                d.special(kind);
+            else
+                d.layout(l->second);
+            if (d.ok() && d.done()) {
+                out << m->second << d.text();
+                if (!d.comment().empty()) out << "   ;" << d.comment();
+                decoded = true;
+            }
+        }
+        if (!decoded) {
+            out << "raw";
+            for (size_t i = 0; i < r->bodyLength; ++i) out << ' ' << int(body[i]);
+        }
+        out << '\n';
+        pos = r->next();
+    }
+    if (pos < s.code.size()) {
+        out << pos << " end";
+        for (size_t i = pos; i < s.code.size(); ++i) out << ' ' << int(s.code[i]);
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::optional<CompiledScript> assembleScript(std::string_view listing, std::string* error) {
+    CompiledScript s;
+    std::map<std::string, int> opcodes;
+    for (const auto& [op, name] : mnemonics()) opcodes.emplace(name, op);
+    size_t lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    std::istringstream in{std::string(listing)};
+    std::string line;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        Tokens t{tokenize(line)};
+        if (!t.more()) continue;
+        std::string first = t.next();
+        if (first == "lines") {
+            int64_t n = 0;
+            if (!parseNumber(t.next(), n)) return fail("bad line count");
+            s.lineCount = uint16_t(n);
+        } else if (first == "string" || first == "label") {
+            t.next();
+            auto text = unquote(t.next());
+            if (!text) return fail("bad text");
+            if (first == "string") {
+                s.strings.push_back(*text);
+            } else {
+                int64_t p = 0;
+                if (!parseNumber(t.next(), p)) return fail("bad label position");
+                s.labelNames.push_back(*text);
+                s.labelOffsets.push_back(uint16_t(p));
+            }
+        } else {
+            std::string second = t.next();
+            if (second == "end") {
+                while (t.more()) {
+                    int64_t b = 0;
+                    if (!parseNumber(t.next(), b)) return fail("bad end byte");
+                    s.code.push_back(uint8_t(b));
+                }
+                continue;
+            }
+            int64_t recordLine = 0;
+            if (!parseNumber(second, recordLine)) return fail("bad record line");
+            std::string name = t.next();
+            Encoder e(t);
+            if (name == "raw") {
+                while (t.more()) e.number(1);
+            } else {
+                auto op = opcodes.find(name);
+                if (op == opcodes.end()) return fail("unknown mnemonic " + name);
+                e.bytes.push_back(uint8_t(op->second));
+                const char* l = layouts().at(op->second);
+                if (std::string_view(l) == "*")
+                    e.special(op->second);
+                else
+                    e.layout(l);
+            }
+            if (!e.ok() || t.more() || e.bytes.size() > 255) return fail("bad operands");
+            s.code.push_back(uint8_t(recordLine));
+            s.code.push_back(uint8_t(uint64_t(recordLine) >> 8));
+            s.code.push_back(uint8_t(e.bytes.size()));
+            s.code.insert(s.code.end(), e.bytes.begin(), e.bytes.end());
+        }
+    }
+    return s;
+}
+
+} // namespace qarn

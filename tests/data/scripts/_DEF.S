@@ -1,0 +1,3 @@
+; global macros of the test corpus
+#HERO 太郎
+#ROOM	room01

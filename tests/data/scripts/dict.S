@@ -1,0 +1,4 @@
+#RULE_DIC
+first
+
+second
