@@ -13,9 +13,9 @@ namespace qarn::draw::avx2 {
 
 namespace {
 
+// div255 as one multiply: (t * 257) >> 16 with t = x + 128.
 QARN_AVX2 inline __m256i div255(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 QARN_AVX2 inline __m256i broadcastAlpha(__m256i x16) {

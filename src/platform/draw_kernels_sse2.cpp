@@ -3,15 +3,18 @@
 // row tails shorter than one vector go through the reference.
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include "platform/draw_kernels.h"
 
 namespace qarn::draw::sse2 {
 
 namespace {
 
+// (t + (t >> 8)) >> 8 with t = x + 128 equals (t * 257) >> 16 for every
+// 16-bit t, which is one multiply.
 inline __m128i div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 inline __m128i broadcastAlpha(__m128i x16) {
@@ -164,20 +167,92 @@ inline __m128i bilinearAt(const SourceView& src, int64_t u, int64_t v) {
 
 } // namespace
 
-void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
-                    int64_t du, int64_t dv) {
+namespace {
+
+// Four samples as packed pixels.
+inline __m128i packFour(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+}
+
+void bilinearGeneral(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                     int64_t du, int64_t dv) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i a = bilinearAt(src, u, v);
         __m128i b = bilinearAt(src, u + du, v + dv);
         __m128i c = bilinearAt(src, u + 2 * du, v + 2 * dv);
         __m128i d = bilinearAt(src, u + 3 * du, v + 3 * dv);
-        __m128i packed = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packFour(a, b, c, d));
         u += 4 * du;
         v += 4 * dv;
     }
     ref::sampleBilinear(out + i, n - i, src, u, v, du, dv);
+}
+
+// A row at one source height (stretching): the two source rows are first
+// blended vertically, once per source column, then each sample blends two
+// columns. The weights multiply out to exactly the reference's sums.
+void bilinearRow(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v, int64_t du) {
+    constexpr int kChunk = 64, kSpan = 256;
+    alignas(16) int16_t columns[kSpan * 4];
+    const ref::Tap ty = ref::bilinearTap(v, src.height);
+    const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
+    const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(128 - ty.f));
+    const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(ty.f));
+    const __m128i round = _mm_set1_epi32(8192);
+    for (int i = 0; i < n; i += kChunk) {
+        const int m = std::min(kChunk, n - i);
+        const int64_t uFirst = u + i * du, uLast = u + (i + m - 1) * du;
+        const ref::Tap a = ref::bilinearTap(uFirst, src.width), b = ref::bilinearTap(uLast, src.width);
+        const int lo = std::min(a.i0, b.i0), hi = std::max(a.i1, b.i1);
+        if (hi - lo + 1 > kSpan || m < 4) {
+            bilinearGeneral(out + i, m, src, uFirst, v, du, 0);
+            continue;
+        }
+        int k = lo;
+        for (; k + 1 <= hi; k += 2) {
+            __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k)), zero);
+            __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k)), zero);
+            __m128i c = _mm_add_epi16(_mm_mullo_epi16(p0, w0), _mm_mullo_epi16(p1, w1));
+            _mm_store_si128(reinterpret_cast<__m128i*>(columns + (k - lo) * 4), c);
+        }
+        if (k == hi) {
+            __m128i p0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[k])), zero);
+            __m128i p1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[k])), zero);
+            __m128i c = _mm_add_epi16(_mm_mullo_epi16(p0, w0), _mm_mullo_epi16(p1, w1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (k - lo) * 4), c);
+        }
+        auto sample = [&](int64_t at) {
+            const ref::Tap t = ref::bilinearTap(at, src.width);
+            __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + (t.i0 - lo) * 4));
+            __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + (t.i1 - lo) * 4));
+            __m128i wx = _mm_set1_epi32((t.f << 16) | (128 - t.f));
+            __m128i r = _mm_madd_epi16(_mm_unpacklo_epi16(c0, c1), wx);
+            return _mm_srai_epi32(_mm_add_epi32(r, round), 14);
+        };
+        int j = 0;
+        int64_t at = uFirst;
+        for (; j + 4 <= m; j += 4, at += 4 * du) {
+            __m128i s0 = sample(at), s1 = sample(at + du), s2 = sample(at + 2 * du), s3 = sample(at + 3 * du);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + j), packFour(s0, s1, s2, s3));
+        }
+        for (; j < m; ++j, at += du) {
+            __m128i s0 = sample(at);
+            out[i + j] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(s0, s0), s0)));
+        }
+    }
+}
+
+} // namespace
+
+void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                    int64_t du, int64_t dv) {
+    if (dv == 0)
+        bilinearRow(out, n, src, u, v, du);
+    else
+        bilinearGeneral(out, n, src, u, v, du, dv);
 }
 
 const Kernels table = {copyOpaque, compose, ref::sampleNearest, sampleBilinear, blendOver};

@@ -1,0 +1,194 @@
+// Every vectorised kernel against the plain reference, on random pixels,
+// lengths and parameters, and whole random draw sequences run through each
+// kernel level with the results compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/draw_kernels.h"
+#include "platform/graphics.h"
+
+using namespace qarn;
+using draw::KernelLevel;
+
+namespace {
+
+std::vector<KernelLevel> vectorLevels() {
+    std::vector<KernelLevel> levels = {KernelLevel::Sse2};
+    if (draw::kernelLevelSupported(KernelLevel::Avx2)) levels.push_back(KernelLevel::Avx2);
+    return levels;
+}
+
+std::vector<uint32_t> randomPixels(std::mt19937& rng, size_t n) {
+    std::vector<uint32_t> v(n);
+    std::uniform_int_distribution<int> kind(0, 5);
+    for (auto& p : v) {
+        p = rng();
+        int k = kind(rng);
+        if (k == 0) p &= 0x00FFFFFFu;          // fully transparent
+        else if (k == 1) p |= 0xFF000000u;     // opaque
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(GraphicsSimd, ComposeMatchesReference) {
+    std::mt19937 rng(1);
+    for (KernelLevel level : vectorLevels()) {
+        const auto& k = draw::kernels(level);
+        for (int trial = 0; trial < 3000; ++trial) {
+            const int n = static_cast<int>(rng() % 41);
+            auto src = randomPixels(rng, n);
+            auto dst = randomPixels(rng, n);
+            std::vector<uint8_t> weights(n);
+            for (auto& w : weights) w = static_cast<uint8_t>(rng());
+            draw::ComposeParams p;
+            p.op = static_cast<draw::BlendOp>(rng() % 3);
+            p.useSourceAlpha = rng() & 1;
+            p.bright = rng() & 1;
+            p.brightB = static_cast<uint8_t>(rng());
+            p.brightG = static_cast<uint8_t>(rng());
+            p.brightR = static_cast<uint8_t>(rng());
+            const uint8_t edge[] = {0, 1, 127, 128, 254, 255};
+            p.weight = (rng() & 1) ? edge[rng() % 6] : static_cast<uint8_t>(rng());
+            const bool useWeights = rng() & 1;
+            auto expect = dst, got = dst;
+            draw::ref::compose(expect.data(), src.data(), useWeights ? weights.data() : nullptr, n, p);
+            k.compose(got.data(), src.data(), useWeights ? weights.data() : nullptr, n, p);
+            ASSERT_EQ(expect, got) << "level " << int(level) << " trial " << trial;
+            expect = dst;
+            got = dst;
+            draw::ref::copyOpaque(expect.data(), src.data(), n);
+            k.copyOpaque(got.data(), src.data(), n);
+            ASSERT_EQ(expect, got);
+            const bool keep = rng() & 1;
+            expect = dst;
+            got = dst;
+            draw::ref::blendOver(expect.data(), src.data(), n, keep);
+            k.blendOver(got.data(), src.data(), n, keep);
+            ASSERT_EQ(expect, got) << "blendOver trial " << trial;
+        }
+    }
+}
+
+TEST(GraphicsSimd, BilinearSamplerMatchesReference) {
+    std::mt19937 rng(2);
+    for (KernelLevel level : vectorLevels()) {
+        const auto& k = draw::kernels(level);
+        for (int trial = 0; trial < 2000; ++trial) {
+            const int w = 1 + static_cast<int>(rng() % 19), h = 1 + static_cast<int>(rng() % 13);
+            auto pixels = randomPixels(rng, static_cast<size_t>(w) * h);
+            draw::SourceView view{pixels.data(), w, h, w};
+            const int n = static_cast<int>(rng() % 33);
+            // Start and steps reach well outside the source on every side.
+            int64_t u = static_cast<int64_t>(rng() % (w * 3 * 65536)) - w * 65536;
+            int64_t v = static_cast<int64_t>(rng() % (h * 3 * 65536)) - h * 65536;
+            int64_t du = static_cast<int64_t>(rng() % (4 * 65536)) - 2 * 65536;
+            int64_t dv = static_cast<int64_t>(rng() % (4 * 65536)) - 2 * 65536;
+            std::vector<uint32_t> expect(n), got(n);
+            draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, dv);
+            k.sampleBilinear(got.data(), n, view, u, v, du, dv);
+            ASSERT_EQ(expect, got) << "trial " << trial;
+        }
+    }
+}
+
+namespace {
+
+// One random operation applied identically to several Graphics objects.
+struct RandomDraws {
+    std::mt19937 rng;
+    std::vector<Graphics*> all;
+    std::vector<int> graphics; // same handles in every object
+    int rule = -1;
+
+    int pos(int extent) { return static_cast<int>(rng() % (3 * extent + 1)) - extent; }
+
+    void setUp(int tw, int th) {
+        for (Graphics* g : all) g->resize(tw, th);
+        for (int i = 0; i < 4; ++i) {
+            const int w = 1 + static_cast<int>(rng() % 48), h = 1 + static_cast<int>(rng() % 40);
+            auto pixels = randomPixels(rng, static_cast<size_t>(w) * h);
+            const bool alpha = i != 3;
+            int handle = -1;
+            for (Graphics* g : all) {
+                int img = g->makeImage(w, h, alpha);
+                std::copy(pixels.begin(), pixels.end(), reinterpret_cast<uint32_t*>(g->imagePixels(img)));
+                handle = (i == 0) ? g->makeRuleGraphicFromImage(img) : g->makeGraphicFromImage(img);
+            }
+            graphics.push_back(handle);
+        }
+        rule = graphics[0];
+        auto back = randomPixels(rng, static_cast<size_t>(tw) * th);
+        for (Graphics* g : all) {
+            int img = g->makeImage(tw, th, false);
+            std::copy(back.begin(), back.end(), reinterpret_cast<uint32_t*>(g->imagePixels(img)));
+            int bg = g->makeGraphicFromImage(img);
+            g->draw(0, 0, bg, false);
+            g->deleteGraphic(bg);
+        }
+    }
+
+    void step(int tw, int th) {
+        const BlendMode mode = static_cast<BlendMode>(rng() % 4);
+        const uint8_t edge[] = {0, 1, 128, 254, 255};
+        const int param = (rng() % 3 == 0) ? edge[rng() % 5] : static_cast<int>(rng() % 256);
+        const bool bright = rng() % 3 == 0;
+        const int br = rng() % 256, bg = rng() % 256, bb = rng() % 256;
+        const bool bilinear = rng() & 1, trans = rng() & 1;
+        const int gr = graphics[rng() % graphics.size()];
+        const int kind = static_cast<int>(rng() % 9);
+        int a[12];
+        for (int& v : a) v = pos(kind == 5 ? tw : 40);
+        const double angle = (static_cast<int>(rng() % 2000) - 1000) / 100.0;
+        const double scale = (rng() % 400 + 10) / 100.0 * ((rng() & 7) ? 1 : -1);
+        const bool toGraphic = rng() % 5 == 0;
+        int x[4] = {pos(tw), pos(th), pos(tw), pos(th)};
+        const uint32_t colour = rng() & 0xFFFFFF;
+        for (Graphics* g : all) {
+            g->setBlendMode(mode, param);
+            g->setDrawBright(bright ? br : 255, bright ? bg : 255, bright ? bb : 255);
+            g->setBilinear(bilinear);
+            if (toGraphic) g->setDrawTarget(graphics[1]);
+            switch (kind) {
+            case 0: g->draw(x[0], x[1], gr, trans); break;
+            case 1: g->drawRect(x[0], x[1], a[0], a[1], a[2], a[3], gr, trans); break;
+            case 2: g->drawStretched(x[0], x[1], x[2], x[3], gr, trans); break;
+            case 3: g->drawRectStretched(x[0], x[1], x[2], x[3], a[0], a[1], a[2], a[3], gr, trans); break;
+            case 4: g->drawRotated(x[0] + 0.25, x[1] - 0.5, a[0] / 2.0, a[1] / 3.0, scale, angle, gr, trans); break;
+            case 5: g->drawQuad(a[0], a[1] % th, a[2], a[3] % th, a[4], a[5] % th, a[6], a[7] % th, gr, trans); break;
+            case 6: g->drawRule(x[0], x[1], gr, trans, rule, a[0] + 40, a[1] % 80 + 1); break;
+            case 7: g->drawBox(x[0], x[1], x[2], x[3], colour, a[0] & 1); break;
+            default: g->drawRotated(x[0], x[1], scale, angle, gr, trans); break;
+            }
+            g->setDrawTargetBackBuffer();
+        }
+    }
+};
+
+} // namespace
+
+TEST(GraphicsSimd, RandomDrawSequencesMatchReference) {
+    for (KernelLevel level : vectorLevels()) {
+        for (int round = 0; round < 12; ++round) {
+            Graphics reference, vector;
+            reference.setKernelLevel(KernelLevel::Reference);
+            vector.setKernelLevel(level);
+            RandomDraws r{std::mt19937(100 + round), {&reference, &vector}, {}, -1};
+            const int tw = 20 + round * 9, th = 15 + round * 5;
+            r.setUp(tw, th);
+            for (int i = 0; i < 150; ++i) {
+                r.step(tw, th);
+                ASSERT_EQ(0, std::memcmp(reference.backBuffer(), vector.backBuffer(),
+                                         sizeof(uint32_t) * tw * th))
+                    << "level " << int(level) << " round " << round << " step " << i;
+                const Surface* a = reference.graphicSurface(r.graphics[1]);
+                const Surface* b = vector.graphicSurface(r.graphics[1]);
+                ASSERT_EQ(a->pixels, b->pixels) << "graphic target, step " << i;
+            }
+        }
+    }
+}
