@@ -130,6 +130,8 @@ TEST(GameConfigText, DumpOfWrittenTextIsTheSameText) {
     put16(b, 514, -540);
     writeU32(b, 1824, 0x00FF8000);
     b[611] = 7;          // no field: kept as a raw byte
+    b[192] = '\x84';     // player name 1: bytes that are not valid Shift-JIS
+    b[193] = '\x27';
     b[4000] = '\x99';
     std::string text = configToText(b);
     std::string error;
