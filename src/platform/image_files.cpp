@@ -22,7 +22,19 @@ ImageFileKind imageFileKind(std::span<const uint8_t> b) {
     return ImageFileKind::Unknown;
 }
 
+namespace {
+// Whether the file holds its closing IEND chunk whole: libpng stops reading
+// after the image data, so a file cut in its last chunk would otherwise pass.
+bool hasWholeEnd(std::span<const uint8_t> b) {
+    static const uint8_t end[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+    for (size_t at = b.size() >= 12 ? b.size() - 12 + 1 : 0; at-- > 8;)
+        if (std::memcmp(b.data() + at, end, 8) == 0) return true;
+    return false;
+}
+} // namespace
+
 std::optional<DecodedImage> decodePng(std::span<const uint8_t> bytes) {
+    if (!hasWholeEnd(bytes)) return std::nullopt;
     // The simplified API reports every libpng error as a zero result.
     png_image image;
     std::memset(&image, 0, sizeof image);
