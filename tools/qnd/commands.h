@@ -24,5 +24,6 @@ int cmdExtract(const Args& args);
 int cmdConfig(const Args& args);
 int cmdCompile(const Args& args);
 int cmdDisasm(const Args& args);
+int cmdBuild(const Args& args);
 
 } // namespace qnd

@@ -1,0 +1,3 @@
+; Global macros of the demo.
+#HERO ミナト
+#KEEPER 灯台守

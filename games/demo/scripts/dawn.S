@@ -1,0 +1,7 @@
+; Dawn: the end of the demo.
+!V40 = V21 * 2
+夜が明けた。
+海の向こうに船が見える。
+@SLEEP 100
+!V41 = 1
+@STOP

@@ -1,0 +1,45 @@
+// The demo game: qnd builds it from games/demo and the engine plays it
+// headless.
+#include <gtest/gtest.h>
+
+#include "support/game_fixture.h"
+#include "support/run_process.h"
+
+namespace qarn {
+namespace {
+
+TEST(DemoGame, BuildsAndStarts) {
+    test::TempDir home;
+    auto game = (home / "demo").string();
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", std::string(QARN_SOURCE_DIR) + "/games/demo", game});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    for (const char* f : {"_CONFIG.QND", "qn_scr.qnd"}) EXPECT_TRUE(std::filesystem::exists(home / "demo" / f)) << f;
+
+    auto listing = test::runProcess(QND_BIN, {"ls", game + "/qn_scr.qnd"});
+    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "DAWN"})
+        EXPECT_NE(listing.out.find(s), std::string::npos) << s;
+
+    std::filesystem::create_directories(home / "run");
+    std::string dump = (home / "state.json").string();
+    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "30", "--dump-state", dump, game},
+                                {{"XDG_RUNTIME_DIR", (home / "run").string()},
+                                 {"XDG_CONFIG_HOME", (home / "config").string()},
+                                 {"XDG_DATA_HOME", (home / "data").string()},
+                                 {"XDG_CACHE_HOME", (home / "cache").string()}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string json = test::readFile(dump);
+    EXPECT_NE(json.find("\"frame\": 30"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
+}
+
+TEST(DemoGame, BuildRefusesAFolderWithoutScripts) {
+    test::TempDir home;
+    test::writeFile(home / "src" / "config.txt", "game_name = \"X\"\n");
+    auto r = test::runProcess(QND_BIN, {"build", (home / "src").string(), (home / "out").string()});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("no script sources"), std::string::npos) << r.err;
+}
+
+} // namespace
+} // namespace qarn
