@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "devtools/logs.h"
+#include "platform/game_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
@@ -42,6 +43,7 @@ void exitSteps(Engine& e) {
     writeLogs(e);
     RestoreDesktop(e);
     e.platform.shutdown();
+    if (!e.folders.temp.empty()) removePrivateTempFolder(e.folders.temp);
 }
 
 } // namespace
