@@ -34,6 +34,10 @@ ScriptCompiler::ScriptCompiler(ScriptErrorSink& sink, CompilerSettings settings)
 
 void ScriptCompiler::setGlobalMacros(std::vector<Macro> macros) {
     globalMacros_ = std::move(macros);
+    for (Macro& m : globalMacros_) {
+        m.name = m.name.substr(0, m.name.find('\0'));
+        m.replacement = m.replacement.substr(0, m.replacement.find('\0'));
+    }
     globalMacrosLoaded_ = true;
 }
 
@@ -175,6 +179,8 @@ CompiledScript ScriptCompiler::compileLines(std::string_view name, std::vector<s
     codeFull_ = false;
     sink_.script = std::string(name);
 
+    // Texts are stored with NUL terminators: a line ends at its first NUL.
+    for (std::string& l : lines_) l = l.substr(0, l.find('\0'));
     const bool definitionFile = !lines_.empty() && startsWith(lines_[0], "#RULE");
     if (!definitionFile) lines_.push_back("@end");
     const size_t maxLines = definitionFile ? kMaxDefinitionLines : kMaxScriptLines;

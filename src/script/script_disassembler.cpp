@@ -80,15 +80,19 @@ const char* operatorName(uint8_t t) {
 
 std::string quote(std::string_view sjis) {
     std::string out = "\"";
+    // A text is written as UTF-8 when it converts both ways and holds no
+    // control byte; otherwise byte for byte with \xNN escapes (read back raw).
     std::string utf8 = toUtf8(sjis);
     auto back = fromUtf8(utf8);
     bool clean = back && *back == sjis;
+    for (unsigned char c : sjis)
+        if (c < 0x20 || c == 0x7F) clean = false;
     std::string_view src = clean ? std::string_view(utf8) : sjis;
     for (unsigned char c : src) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
-        } else if (c < 0x20 || c == 0x7F || (!clean && c >= 0x80)) {
+        } else if (!clean && (c < 0x20 || c >= 0x7F)) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;
@@ -267,7 +271,8 @@ std::optional<std::string> unquote(std::string_view q) {
     for (size_t i = 1; i + 1 < q.size(); ++i) {
         if (q[i] == '\\' && i + 2 < q.size()) {
             if (q[i + 1] == 'x' && i + 3 < q.size()) {
-                raw += char(std::stoi(std::string(q.substr(i + 2, 2)), nullptr, 16));
+                std::string hex(q.substr(i + 2, 2));
+                raw += char(std::strtol(hex.c_str(), nullptr, 16));
                 escaped = true;
                 i += 3;
             } else {

@@ -12,8 +12,9 @@ namespace qarn {
 namespace fs = std::filesystem;
 
 void ScriptSourceList::add(const std::string& path) {
-    fs::path p(path);
-    names.push_back(sjisUpper(p.stem().string()));
+    // File names are UTF-8 on disk; script names are Shift-JIS.
+    std::string stem = fs::path(path).stem().string();
+    names.push_back(sjisUpper(fromUtf8(stem).value_or(stem)));
     paths.push_back(path);
 }
 

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConditionTable, ::testing::Values(
     ConditionCase{"V1 + V2 = V3", true},
     ConditionCase{"V1 = 1 && V2 = 2", true},
     ConditionCase{"V1 = 1 & V2 = 9", false},
-    ConditionCase{"V1 = 9 || V2 = 2", false},                // | records only a true outcome; the final test decides
+    ConditionCase{"V1 = 9 || V2 = 2", true},                 // | records nothing when false; the final test decides
     ConditionCase{"V1 = 1 | V2 = 9", true},
     // V1 = 1 & V2 = 2 | V3 = 3 with the three outcomes of the chain rule.
     ConditionCase{"V1 = 9 & V2 = 2 | V3 = 9", true},         // V2 = 2 holds: true whatever V1 is

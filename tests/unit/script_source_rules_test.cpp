@@ -278,3 +278,17 @@ TEST(CompiledFile, LayoutAndReadBack) {
 
 } // namespace
 } // namespace qarn
+
+namespace qarn {
+namespace {
+
+TEST(ScriptSource, LineEndsAtANulByte) {
+    ScriptErrorSink sink;
+    ScriptCompiler compiler(sink);
+    compiler.setGlobalMacros({});
+    auto s = compiler.compileLines("NUL", {std::string("ab\0cd", 5)});
+    EXPECT_EQ(s.strings, std::vector<std::string>{"ab"});
+}
+
+} // namespace
+} // namespace qarn
