@@ -61,6 +61,15 @@ struct SourceView {
 using SampleFn = void (*)(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
                           int64_t du, int64_t dv);
 
+// Bilinear samples of one target row of a stretch, where every sample of the
+// row has the same v. The horizontal taps are the same for every row of one
+// draw, so they are worked out once (stretchTaps): x0[i] is the left column
+// and weights[i] the word (fx << 16) | (128 - fx) of sample i, as the
+// bilinear sampler finds them for u + i*du. The result equals the bilinear
+// sampler's. scratch holds (src.width + 1) * 4 int16 values.
+using StretchRowFn = void (*)(uint32_t* out, int n, const SourceView& src, int64_t v,
+                              const int32_t* x0, const int32_t* weights, int16_t* scratch);
+
 struct Kernels {
     // dst[i] = src[i] with alpha 255.
     void (*copyOpaque)(uint32_t* dst, const uint32_t* src, int n);
@@ -69,6 +78,7 @@ struct Kernels {
                     const ComposeParams& p);
     SampleFn sampleNearest;
     SampleFn sampleBilinear;
+    StretchRowFn bilinearStretchRow;
     // The pixel-image blend: where s.a != 0, each of b, g, r of the target
     // becomes ((255 - s.a) * d + s * s.a) >> 8; the target alpha is kept, or
     // becomes max(d.a, s.a) when keepTargetAlpha is false.
@@ -90,6 +100,9 @@ void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_t u, int64
 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
                     int64_t du, int64_t dv);
 void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha);
+void stretchTaps(int64_t u, int64_t du, int n, int width, int32_t* x0, int32_t* weights);
+void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,
+                        const int32_t* weights, int16_t* scratch);
 
 // Where the bilinear sampler reads for one coordinate axis.
 struct Tap {
@@ -108,6 +121,8 @@ namespace sse2 {
 extern const Kernels table;
 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
                     int64_t du, int64_t dv);
+void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,
+                        const int32_t* weights, int16_t* scratch);
 } // namespace sse2
 namespace avx2 {
 extern const Kernels table;

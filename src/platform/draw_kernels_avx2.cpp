@@ -144,9 +144,150 @@ QARN_AVX2 void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTar
     ref::blendOver(dst + i, src + i, n - i, keepTargetAlpha);
 }
 
+// Taps of one axis for eight coordinates, clamped at the edges as
+// ref::bilinearTap does; w is the word (f << 16) | (128 - f). With
+// `pairLoad`, a right-edge tap {size-1, size-1, 0} is given as the equal
+// {size-2, size-1, 128}, so that columns i0 and i0 + 1 can always be read
+// together (size >= 2).
+QARN_AVX2 inline void taps(__m256i c, int size, bool pairLoad, __m256i& i0, __m256i& i1,
+                           __m256i& w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i t = _mm256_sub_epi32(c, _mm256_set1_epi32(32768));
+    __m256i i = _mm256_srai_epi32(t, 16);
+    __m256i f = _mm256_and_si256(_mm256_srai_epi32(t, 9), _mm256_set1_epi32(127));
+    const __m256i low = _mm256_cmpgt_epi32(zero, i);
+    const __m256i high = _mm256_cmpgt_epi32(i, _mm256_set1_epi32(size - 2));
+    const __m256i last = _mm256_set1_epi32(size - 1);
+    i = _mm256_andnot_si256(low, i);
+    f = _mm256_andnot_si256(_mm256_or_si256(low, high), f);
+    if (pairLoad) {
+        i = _mm256_blendv_epi8(i, _mm256_set1_epi32(size - 2), high);
+        f = _mm256_blendv_epi8(f, _mm256_set1_epi32(128), high);
+    } else {
+        i = _mm256_blendv_epi8(i, last, high);
+    }
+    i0 = i;
+    i1 = _mm256_min_epi32(_mm256_add_epi32(i, _mm256_set1_epi32(1)), last);
+    w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
+}
+
+// The pixel pairs at[j] and at[j + 1] with the bytes of each pair's left and
+// right pixel side by side.
+QARN_AVX2 inline __m128i loadPairs(const uint32_t* base, const int32_t* at, int j) {
+    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[j]));
+    v = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(base + at[j + 1])));
+    return _mm_shuffle_epi8(v, interleave);
+}
+
+// Two bilinear samples A and B from their top and bottom pixel pairs
+// (8 bytes each: the left pixel, then the right one).
+QARN_AVX2 inline __m128i bilinearTwo(const uint32_t* base, const int32_t* top,
+                                     const int32_t* bottom, const int32_t* wx, const int32_t* wy,
+                                     int j) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = loadPairs(base, top, j), b = loadPairs(base, bottom, j);
+    __m128i result[2];
+    for (int k = 0; k < 2; ++k) {
+        const __m128i wxk = _mm_set1_epi32(wx[j + k]), wyk = _mm_set1_epi32(wy[j + k]);
+        const __m128i tk = k ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero);
+        const __m128i bk = k ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+        const __m128i tb = _mm_packs_epi32(_mm_madd_epi16(tk, wxk), _mm_madd_epi16(bk, wxk));
+        const __m128i paired = _mm_unpacklo_epi16(tb, _mm_srli_si128(tb, 8));
+        result[k] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(paired, wyk), _mm_set1_epi32(8192)), 14);
+    }
+    return _mm_packs_epi32(result[0], result[1]);
+}
+
+QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                              int64_t du, int64_t dv) {
+    // 32-bit lanes hold every coordinate of the row when both ends fit.
+    const int64_t limit = int64_t{1} << 30;
+    auto fits = [&](int64_t c) { return c > -limit && c < limit; };
+    if (n < 8 || dv == 0 || src.width < 2 || !fits(u) || !fits(v) || !fits(u + n * du) ||
+        !fits(v + n * dv))
+        return sse2::sampleBilinear(out, n, src, u, v, du, dv);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                  _mm256_mullo_epi32(step, _mm256_set1_epi32(static_cast<int>(du))));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                                  _mm256_mullo_epi32(step, _mm256_set1_epi32(static_cast<int>(dv))));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(8 * du));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(8 * dv));
+    const __m256i pitch = _mm256_set1_epi32(src.pitch);
+    alignas(32) int32_t top[8], bottom[8], wx[8], wy[8];
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Addresses and weights of eight samples, then the pixels pair by pair.
+        __m256i x0, x1, wxv, y0, y1, wyv;
+        taps(uu, src.width, true, x0, x1, wxv);
+        taps(vv, src.height, false, y0, y1, wyv);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(top),
+                           _mm256_add_epi32(_mm256_mullo_epi32(y0, pitch), x0));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
+                           _mm256_add_epi32(_mm256_mullo_epi32(y1, pitch), x0));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wx), wxv);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wy), wyv);
+        for (int j = 0; j < 8; j += 4) {
+            const __m128i ab = bilinearTwo(src.pixels, top, bottom, wx, wy, j);
+            const __m128i cd = bilinearTwo(src.pixels, top, bottom, wx, wy, j + 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + j), _mm_packus_epi16(ab, cd));
+        }
+        uu = _mm256_add_epi32(uu, du8);
+        vv = _mm256_add_epi32(vv, dv8);
+    }
+    ref::sampleBilinear(out + i, n - i, src, u + i * du, v + i * dv, du, dv);
+}
+
+// Two stretch samples: sample i in the low lane, i + 1 in the high one.
+QARN_AVX2 inline __m256i stretchTwo(const int16_t* scratch, const int32_t* x0,
+                                    const int32_t* weights, int i) {
+    __m256i c = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i + 1])), 1);
+    __m256i paired = _mm256_unpacklo_epi16(c, _mm256_srli_si256(c, 8));
+    __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(weights[i])),
+                                        _mm_set1_epi32(weights[i + 1]), 1);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(paired, w), _mm256_set1_epi32(8192)), 14);
+}
+
+QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v,
+                                  const int32_t* x0, const int32_t* weights, int16_t* scratch) {
+    const ref::Tap ty = ref::bilinearTap(v, src.height);
+    const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
+    const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
+    const __m256i w0 = _mm256_set1_epi16(static_cast<int16_t>(128 - ty.f));
+    const __m256i w1 = _mm256_set1_epi16(static_cast<int16_t>(ty.f));
+    int k = 0;
+    for (; k + 4 <= src.width; k += 4) {
+        __m256i p0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + k)));
+        __m256i p1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(scratch + 4 * k),
+                            _mm256_add_epi16(_mm256_mullo_epi16(p0, w0), _mm256_mullo_epi16(p1, w1)));
+    }
+    for (; k < src.width; ++k)
+        for (int c = 0; c < 4; ++c)
+            scratch[4 * k + c] = static_cast<int16_t>(((r0[k] >> (8 * c)) & 0xFF) * (128 - ty.f) +
+                                                      ((r1[k] >> (8 * c)) & 0xFF) * ty.f);
+    for (int c = 0; c < 4; ++c) scratch[4 * src.width + c] = scratch[4 * (src.width - 1) + c];
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Samples 0 2 | 1 3, then 4 6 | 5 7.
+        __m256i p = _mm256_packs_epi32(stretchTwo(scratch, x0, weights, i),
+                                       stretchTwo(scratch, x0, weights, i + 2));
+        __m256i q = _mm256_packs_epi32(stretchTwo(scratch, x0, weights, i + 4),
+                                       stretchTwo(scratch, x0, weights, i + 6));
+        __m256i r = _mm256_packus_epi16(p, q);                  // 0 2 4 6 | 1 3 5 7
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(r, order));
+    }
+    ref::bilinearStretchRow(out + i, n - i, src, v, x0 + i, weights + i, scratch);
+}
+
 } // namespace
 
-const Kernels table = {copyOpaque, compose, ref::sampleNearest, sse2::sampleBilinear,
-                       blendOver};
+const Kernels table = {copyOpaque,         compose,           ref::sampleNearest, sampleBilinear,
+                       bilinearStretchRow, blendOver};
 
 } // namespace qarn::draw::avx2

@@ -84,6 +84,31 @@ void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int6
     }
 }
 
+void stretchTaps(int64_t u, int64_t du, int n, int width, int32_t* x0, int32_t* weights) {
+    for (int i = 0; i < n; ++i, u += du) {
+        Tap t = bilinearTap(u, width);
+        x0[i] = t.i0;
+        weights[i] = (t.f << 16) | (128 - t.f);
+    }
+}
+
+void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,
+                        const int32_t* weights, int16_t*) {
+    Tap ty = bilinearTap(v, src.height);
+    const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
+    const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
+    for (int i = 0; i < n; ++i) {
+        const int a = x0[i], b = std::min(a + 1, src.width - 1), fx = weights[i] >> 16;
+        uint32_t result = 0;
+        for (int c = 0; c < 32; c += 8) {
+            uint32_t top = channel(r0[a], c) * (128 - fx) + channel(r0[b], c) * fx;
+            uint32_t bottom = channel(r1[a], c) * (128 - fx) + channel(r1[b], c) * fx;
+            result |= ((top * (128 - ty.f) + bottom * ty.f + 8192) >> 14) << c;
+        }
+        out[i] = result;
+    }
+}
+
 void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha) {
     for (int i = 0; i < n; ++i) {
         uint32_t s = src[i], d = dst[i];
@@ -101,8 +126,9 @@ void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha) 
 } // namespace ref
 
 namespace {
-const Kernels referenceTable = {ref::copyOpaque, ref::compose, ref::sampleNearest,
-                                ref::sampleBilinear, ref::blendOver};
+const Kernels referenceTable = {ref::copyOpaque,     ref::compose,
+                                ref::sampleNearest,  ref::sampleBilinear,
+                                ref::bilinearStretchRow, ref::blendOver};
 } // namespace
 
 bool kernelLevelSupported(KernelLevel level) {

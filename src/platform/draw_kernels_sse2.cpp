@@ -255,6 +255,50 @@ void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int6
         bilinearGeneral(out, n, src, u, v, du, dv);
 }
 
-const Kernels table = {copyOpaque, compose, ref::sampleNearest, sampleBilinear, blendOver};
+void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,
+                        const int32_t* weights, int16_t* scratch) {
+    const ref::Tap ty = ref::bilinearTap(v, src.height);
+    const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
+    const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(128 - ty.f));
+    const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(ty.f));
+    // Vertical pass: every column of the source row pair, plus a copy of the
+    // last column so that each sample reads its two columns in one load.
+    int k = 0;
+    for (; k + 2 <= src.width; k += 2) {
+        __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k)), zero);
+        __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch + 4 * k),
+                         _mm_add_epi16(_mm_mullo_epi16(p0, w0), _mm_mullo_epi16(p1, w1)));
+    }
+    for (; k < src.width; ++k) {
+        __m128i p0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[k])), zero);
+        __m128i p1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[k])), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(scratch + 4 * k),
+                         _mm_add_epi16(_mm_mullo_epi16(p0, w0), _mm_mullo_epi16(p1, w1)));
+    }
+    for (int c = 0; c < 4; ++c) scratch[4 * src.width + c] = scratch[4 * (src.width - 1) + c];
+    // Horizontal pass: columns x0 and x0 + 1 (the weight of x0 + 1 is 0
+    // wherever the sampler clamps, so the copied column never counts).
+    const __m128i round = _mm_set1_epi32(8192);
+    auto sample = [&](int i) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i]));
+        __m128i paired = _mm_unpacklo_epi16(c, _mm_srli_si128(c, 8));
+        __m128i r = _mm_madd_epi16(paired, _mm_set1_epi32(weights[i]));
+        return _mm_srai_epi32(_mm_add_epi32(r, round), 14);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         packFour(sample(i), sample(i + 1), sample(i + 2), sample(i + 3)));
+    for (; i < n; ++i) {
+        __m128i s0 = sample(i);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(s0, s0), s0)));
+    }
+}
+
+const Kernels table = {copyOpaque,         compose,           ref::sampleNearest, sampleBilinear,
+                       bilinearStretchRow, blendOver};
 
 } // namespace qarn::draw::sse2

@@ -237,8 +237,9 @@ private:
                     bool useAlpha);
     void drawTriangle(const double dst[3][2], const double src[3][2], const draw::SourceView& view,
                       const draw::ComposeParams& p);
+    struct RuleWeights;
     int blitView(int64_t x, int64_t y, const draw::SourceView& view, bool useAlpha,
-                 const uint8_t* rule, int rulePitch);
+                 const RuleWeights* rule);
     int addImage(Surface s);
 
     Surface back_;
@@ -252,6 +253,8 @@ private:
     const draw::Kernels* kernels_;
     std::vector<uint32_t> rowBuffer_;
     std::vector<uint8_t> weightBuffer_;
+    std::vector<int32_t> tapColumns_, tapWeights_;
+    std::vector<int16_t> stretchScratch_;
 };
 
 // The rule value of each pixel of a surface (see the header comment).

@@ -57,10 +57,29 @@ bool clipSource(const Surface& s, int sx, int sy, int sw, int sh, draw::SourceVi
 }
 } // namespace
 
-// One-to-one copy of a view to (x, y), optionally through rule values laid
-// over the view (rule[0] at the view's top-left, rulePitch bytes a row).
+// The per-pixel weights of a rule draw: the coverage table applied to the
+// rule values laid over the drawn graphic (stretched to its size).
+struct Graphics::RuleWeights {
+    uint8_t lut[256];
+    const uint8_t* values;
+    int ruleWidth, ruleHeight, width, height;
+    std::vector<int> columns; // rule column of each graphic column, when sizes differ
+
+    // Weights of graphic row j, columns [c0, c1), into out[0..c1-c0).
+    void row(int64_t j, int64_t c0, int64_t c1, uint8_t* out) const {
+        if (columns.empty()) {
+            const uint8_t* v = values + j * ruleWidth;
+            for (int64_t i = c0; i < c1; ++i) out[i - c0] = lut[v[i]];
+        } else {
+            const uint8_t* v = values + (j * ruleHeight / height) * ruleWidth;
+            for (int64_t i = c0; i < c1; ++i) out[i - c0] = lut[v[columns[i]]];
+        }
+    }
+};
+
+// One-to-one copy of a view to (x, y), optionally through rule weights.
 int Graphics::blitView(int64_t x, int64_t y, const draw::SourceView& view, bool useAlpha,
-                       const uint8_t* rule, int rulePitch) {
+                       const RuleWeights* rule) {
     draw::ComposeParams p = composeParams(useAlpha);
     if (!rule && drawsNothing(p)) return 0;
     Target t = target();
@@ -69,10 +88,11 @@ int Graphics::blitView(int64_t x, int64_t y, const draw::SourceView& view, bool 
     int64_t y1 = std::min<int64_t>(y + view.height, t.height);
     if (x1 <= x0 || y1 <= y0) return 0;
     const int n = static_cast<int>(x1 - x0);
+    if (rule && weightBuffer_.size() < static_cast<size_t>(n)) weightBuffer_.resize(n);
     for (int64_t row = y0; row < y1; ++row) {
         const uint32_t* src = view.pixels + (row - y) * view.pitch + (x0 - x);
-        const uint8_t* weights = rule ? rule + (row - y) * rulePitch + (x0 - x) : nullptr;
-        composeRow(t.pixels + row * t.width + x0, src, weights, n, p);
+        if (rule) rule->row(row - y, x0 - x, x1 - x, weightBuffer_.data());
+        composeRow(t.pixels + row * t.width + x0, src, rule ? weightBuffer_.data() : nullptr, n, p);
     }
     return 0;
 }
@@ -81,7 +101,7 @@ int Graphics::draw(int x, int y, int graphic, bool transparent) {
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
-    return blitView(x, y, viewOf(*s), transparent && s->hasAlpha, nullptr, 0);
+    return blitView(x, y, viewOf(*s), transparent && s->hasAlpha, nullptr);
 }
 
 int Graphics::drawRect(int x, int y, int sx, int sy, int sw, int sh, int graphic,
@@ -92,7 +112,7 @@ int Graphics::drawRect(int x, int y, int sx, int sy, int sw, int sh, int graphic
     draw::SourceView view;
     int64_t ox, oy;
     if (!clipSource(*s, sx, sy, sw, sh, view, ox, oy)) return 0;
-    return blitView(x + ox, y + oy, view, transparent && s->hasAlpha, nullptr, 0);
+    return blitView(x + ox, y + oy, view, transparent && s->hasAlpha, nullptr);
 }
 
 // Draws the view stretched onto (x1, y1)-(x2, y2); mirrored where x2 < x1 or
@@ -113,10 +133,22 @@ int Graphics::drawSampled(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     };
     const int64_t u0 = at(cx0, x1, view.width, dw);
     const int64_t du = floorDiv(int64_t{view.width} * 65536 * 2 + dw, 2 * dw); // rounded
-    draw::SampleFn sample = bilinear_ ? kernels_->sampleBilinear : kernels_->sampleNearest;
+    if (bilinear_) {
+        // The horizontal taps are shared by every row.
+        tapColumns_.resize(n);
+        tapWeights_.resize(n);
+        stretchScratch_.resize((static_cast<size_t>(view.width) + 1) * 4);
+        draw::ref::stretchTaps(u0, du, n, view.width, tapColumns_.data(), tapWeights_.data());
+        for (int64_t row = cy0; row < cy1; ++row) {
+            kernels_->bilinearStretchRow(rowBuffer_.data(), n, view, at(row, y1, view.height, dh),
+                                         tapColumns_.data(), tapWeights_.data(),
+                                         stretchScratch_.data());
+            composeRow(t.pixels + row * t.width + cx0, rowBuffer_.data(), nullptr, n, p);
+        }
+        return 0;
+    }
     for (int64_t row = cy0; row < cy1; ++row) {
-        const int64_t v = at(row, y1, view.height, dh);
-        sample(rowBuffer_.data(), n, view, u0, v, du, 0);
+        kernels_->sampleNearest(rowBuffer_.data(), n, view, u0, at(row, y1, view.height, dh), du, 0);
         composeRow(t.pixels + row * t.width + cx0, rowBuffer_.data(), nullptr, n, p);
     }
     return 0;
@@ -154,44 +186,30 @@ int Graphics::drawRule(int x, int y, int graphic, bool transparent, int ruleGrap
     if (!s || !r) return -1;
     border = std::clamp(border, 0, 255);
     range = std::clamp(range, 1, 255);
-    draw::ComposeParams p = composeParams(transparent && s->hasAlpha);
     // Coverage by rule value, with the blend parameter folded in.
-    uint8_t lut[256];
+    const int weight = mode_ == BlendMode::None ? 255 : param_;
+    RuleWeights rw;
     const int q = border * (255 + range) / 255;
     for (int v = 0; v < 256; ++v) {
         int coverage = std::clamp((v + range - q) * 255 / range, 0, 255);
-        lut[v] = static_cast<uint8_t>(draw::div255(static_cast<uint32_t>(coverage) * p.weight));
+        rw.lut[v] = static_cast<uint8_t>(draw::div255(static_cast<uint32_t>(coverage) * weight));
     }
     std::vector<uint8_t> computed;
-    const uint8_t* values = r->rule.data();
+    rw.values = r->rule.data();
     if (r->rule.empty()) {
         computed = ruleValues(*r);
-        values = computed.data();
+        rw.values = computed.data();
     }
-    // The weights of every pixel of the graphic (rule stretched to its size).
-    std::vector<uint8_t>& weights = weightBuffer_;
-    weights.resize(static_cast<size_t>(s->width) * s->height);
-    const bool sameSize = r->width == s->width && r->height == s->height;
-    std::vector<int> columns;
-    if (!sameSize) {
-        columns.resize(s->width);
-        for (int i = 0; i < s->width; ++i) columns[i] = static_cast<int>(int64_t{i} * r->width / s->width);
+    rw.ruleWidth = r->width;
+    rw.ruleHeight = r->height;
+    rw.width = s->width;
+    rw.height = s->height;
+    if (r->width != s->width || r->height != s->height) {
+        rw.columns.resize(s->width);
+        for (int i = 0; i < s->width; ++i)
+            rw.columns[i] = static_cast<int>(int64_t{i} * r->width / s->width);
     }
-    // Only the rows and columns that land inside the target need weights.
-    Target t = target();
-    int64_t c0 = std::clamp<int64_t>(-int64_t{x}, 0, s->width), c1 = std::clamp<int64_t>(int64_t{t.width} - x, 0, s->width);
-    int64_t r0 = std::clamp<int64_t>(-int64_t{y}, 0, s->height), r1 = std::clamp<int64_t>(int64_t{t.height} - y, 0, s->height);
-    for (int64_t j = r0; j < r1; ++j) {
-        uint8_t* w = weights.data() + j * s->width;
-        if (sameSize) {
-            const uint8_t* v = values + j * r->width;
-            for (int64_t i = c0; i < c1; ++i) w[i] = lut[v[i]];
-        } else {
-            const uint8_t* v = values + (j * r->height / s->height) * r->width;
-            for (int64_t i = c0; i < c1; ++i) w[i] = lut[v[columns[i]]];
-        }
-    }
-    return blitView(x, y, viewOf(*s), p.useSourceAlpha, weights.data(), s->width);
+    return blitView(x, y, viewOf(*s), transparent && s->hasAlpha, &rw);
 }
 
 int Graphics::drawBox(int x1, int y1, int x2, int y2, uint32_t colour, bool filled) {

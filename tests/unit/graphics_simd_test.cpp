@@ -96,6 +96,39 @@ TEST(GraphicsSimd, BilinearSamplerMatchesReference) {
     }
 }
 
+TEST(GraphicsSimd, StretchRowsMatchTheBilinearSampler) {
+    std::mt19937 rng(3);
+    std::vector<KernelLevel> levels = vectorLevels();
+    levels.push_back(KernelLevel::Reference);
+    for (KernelLevel level : levels) {
+        const auto& k = draw::kernels(level);
+        for (int trial = 0; trial < 1500; ++trial) {
+            const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 9);
+            auto pixels = randomPixels(rng, static_cast<size_t>(w) * h);
+            draw::SourceView view{pixels.data(), w, h, w};
+            const int n = static_cast<int>(rng() % 50);
+            int64_t u = static_cast<int64_t>(rng() % (w * 3 * 65536)) - w * 65536;
+            int64_t v = static_cast<int64_t>(rng() % (h * 3 * 65536)) - h * 65536;
+            int64_t du = static_cast<int64_t>(rng() % (6 * 65536)) - 3 * 65536;
+            std::vector<int32_t> x0(n), weights(n);
+            std::vector<int16_t> scratch((w + 1) * 4);
+            draw::ref::stretchTaps(u, du, n, w, x0.data(), weights.data());
+            std::vector<uint32_t> expect(n), got(n);
+            draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, 0);
+            k.bilinearStretchRow(got.data(), n, view, v, x0.data(), weights.data(), scratch.data());
+            ASSERT_EQ(expect, got) << "level " << int(level) << " trial " << trial;
+        }
+    }
+}
+
+TEST(GraphicsSimd, DivideBy255IsExactAndHasItsOneMultiplyForm) {
+    for (uint32_t x = 0; x <= 65025; ++x) {
+        ASSERT_EQ((x + 127) / 255, draw::div255(x)) << x; // round(x / 255)
+        const uint32_t t = x + 128;
+        ASSERT_EQ((t * 257) >> 16, draw::div255(x)) << x;
+    }
+}
+
 namespace {
 
 // One random operation applied identically to several Graphics objects.
