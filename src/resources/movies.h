@@ -1,9 +1,31 @@
-// Full-screen animations and movies of the ANIM command.
+// Movies of the MPEG movie file copied out for the platform, and the hooks
+// of the full-screen animations of the ANIM command.
 #pragma once
 
-#include "shell/engine.h"
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace qarn {
+
+struct Engine;
+
+// The last movie and voice files written to the private temporary folder.
+struct MediaFiles {
+    std::filesystem::path lastMovieFile;
+    std::filesystem::path lastVoiceFile;
+};
+
+// The name as the movie and voice lookups take it: upper-cased, with the
+// first ".MPG" removed.
+std::string mediaEntryName(std::string_view name);
+
+// The movie's file (copied out of the movie file once; a complete copy is
+// reused), or the empty path when the movie table does not hold the name.
+std::filesystem::path prepareMovie(Engine& e, std::string_view name);
+// Deletes the last movie file written (tried twice); a file that cannot be
+// deleted stays remembered for the next call.
+void finishMovie(Engine& e);
 
 // Ends a running full-screen animation or movie after the player clicked.
 inline void skipFullScreenAnimation(Engine&) {}

@@ -23,6 +23,13 @@
 #include "shell/folders.h"
 #include "shell/game_config.h"
 #include "shell/settings.h"
+#include "presentation/glyph_atlas.h"
+#include "presentation/glyph_canvas.h"
+#include "presentation/image_store.h"
+#include "presentation/layer_caches.h"
+#include "resources/movies.h"
+#include "screens/dpi_scale.h"
+#include "shell/bitmap_font.h"
 
 namespace qarn {
 
@@ -52,6 +59,14 @@ struct Engine {
     DefinitionSets sets;
     GlobalDataState globalData;
     LogState logs;
+    // Pictures, media files, the image store and text.
+    MediaFiles media;
+    ImageStore imageStore;
+    LayerCaches layerCaches;
+    ScreenDpi dpi;
+    GlyphCanvas canvas;
+    GlyphAtlas glyphs;
+    BitmapFont bitmapFont;
 };
 
 } // namespace qarn

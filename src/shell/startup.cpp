@@ -21,7 +21,7 @@
 #include "screens/system_menu.h"
 #include "screens/view_lists.h"
 #include "script/game_reset_values.h"
-#include "shell/builtin_font.h"
+#include "shell/bitmap_font.h"
 #include "shell/frame_loop.h"
 #include "sound/sound_start.h"
 
@@ -218,12 +218,12 @@ void runStartup(Engine& e) {
     label(e, "鑑賞データ");
     BuildViewLists(e);
     emptyImageStore(e);
-    rebuildAllGraphics(e);
+    rebuildAllGraphics(e, false);
     e.game.mode = ModePlay;
     newGameReset(e);
     // 19. Built-in font and the battle.
     label(e, "フォント3");
-    buildBuiltinFont(e);
+    buildBitmapFont(e);
     label(e, "タイトル初期化");
     initBattle(e);
     // 20, 21. Sprite and background sets.
