@@ -121,6 +121,14 @@ void BM_RotatedScaled(benchmark::State& state) {
     run(state, g, [&] { g.drawRotated(kW / 2.0, kH / 2.0, 1.2, 0.3, gr, true); });
 }
 
+void BM_RotatedScaledNearest(benchmark::State& state) {
+    Graphics g(kW, kH);
+    int gr = makePicture(g, kW, kH, true, 5);
+    g.setBlendMode(BlendMode::Alpha, 255);
+    g.setBilinear(false);
+    run(state, g, [&] { g.drawRotated(kW / 2.0, kH / 2.0, 1.2, 0.3, gr, true); });
+}
+
 void BM_RuleDraw(benchmark::State& state) {
     Graphics g(kW, kH);
     int gr = makePicture(g, kW, kH, false, 6);
@@ -149,6 +157,7 @@ BENCHMARK(BM_AlphaBlendParam)->DenseRange(0, 2);
 BENCHMARK(BM_AlphaBlendBrightness)->DenseRange(0, 2);
 BENCHMARK(BM_BilinearStretch15)->DenseRange(0, 2);
 BENCHMARK(BM_RotatedScaled)->DenseRange(0, 2);
+BENCHMARK(BM_RotatedScaledNearest)->DenseRange(0, 2);
 BENCHMARK(BM_RuleDraw)->DenseRange(0, 2);
 BENCHMARK(BM_BoxFill)->DenseRange(0, 2);
 BENCHMARK(BM_BoxFillBlend)->DenseRange(0, 2);

@@ -1,8 +1,9 @@
 // AVX2 versions of the row kernels, chosen at run time on processors that
-// have AVX2 (see kernels() in draw_kernels_reference.cpp). Eight pixels per
-// step with the same arithmetic as the reference; the samplers are those of
-// the SSE2 table, where wider registers do not pay for the per-pixel
-// address work.
+// have AVX2 (see kernels() in draw_kernels_reference.cpp), with the same
+// arithmetic as the reference. The bilinear sampler works out eight sample
+// addresses and weights at once and reads the pixels as left/right pairs
+// (gathers are slower than plain loads on the machines we measured); the
+// nearest sampler is the reference one.
 #include <immintrin.h>
 
 #include "platform/draw_kernels.h"
@@ -171,33 +172,47 @@ QARN_AVX2 inline void taps(__m256i c, int size, bool pairLoad, __m256i& i0, __m2
     w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
 }
 
-// The pixel pairs at[j] and at[j + 1] with the bytes of each pair's left and
-// right pixel side by side.
-QARN_AVX2 inline __m128i loadPairs(const uint32_t* base, const int32_t* at, int j) {
-    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[j]));
-    v = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(base + at[j + 1])));
-    return _mm_shuffle_epi8(v, interleave);
+// The pixel pairs at[j] .. at[j + 3] (each a left and a right pixel) with
+// the bytes of each pair's two pixels side by side: lane 0 holds pairs j and
+// j + 1, lane 1 pairs j + 2 and j + 3.
+QARN_AVX2 inline __m256i loadFourPairs(const uint32_t* base, const int32_t* at, int j) {
+    auto two = [](const uint32_t* a, const uint32_t* b) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(b)));
+    };
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(two(base + at[j], base + at[j + 1])),
+        two(base + at[j + 2], base + at[j + 3]), 1);
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                                                0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    return _mm256_shuffle_epi8(v, interleave);
 }
 
-// Two bilinear samples A and B from their top and bottom pixel pairs
-// (8 bytes each: the left pixel, then the right one).
-QARN_AVX2 inline __m128i bilinearTwo(const uint32_t* base, const int32_t* top,
-                                     const int32_t* bottom, const int32_t* wx, const int32_t* wy,
-                                     int j) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i t = loadPairs(base, top, j), b = loadPairs(base, bottom, j);
-    __m128i result[2];
-    for (int k = 0; k < 2; ++k) {
-        const __m128i wxk = _mm_set1_epi32(wx[j + k]), wyk = _mm_set1_epi32(wy[j + k]);
-        const __m128i tk = k ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero);
-        const __m128i bk = k ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
-        const __m128i tb = _mm_packs_epi32(_mm_madd_epi16(tk, wxk), _mm_madd_epi16(bk, wxk));
-        const __m128i paired = _mm_unpacklo_epi16(tb, _mm_srli_si128(tb, 8));
-        result[k] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(paired, wyk), _mm_set1_epi32(8192)), 14);
-    }
-    return _mm_packs_epi32(result[0], result[1]);
+// One sample per lane from its top and bottom pixel pairs (16-bit channels,
+// left and right tap side by side) and its weight words.
+QARN_AVX2 inline __m256i bilinearPart(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
+    const __m256i tb = _mm256_packs_epi32(_mm256_madd_epi16(top, wx), _mm256_madd_epi16(bottom, wx));
+    const __m256i paired = _mm256_unpacklo_epi16(tb, _mm256_srli_si256(tb, 8));
+    return _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(paired, wy), _mm256_set1_epi32(8192)), 14);
+}
+
+// Samples j .. j + 3 of eight whose pair offsets are in top and bottom and
+// whose weight words are in wx and wy; as 16-bit channels, lane 0 holding
+// samples j, j + 1 and lane 1 samples j + 2, j + 3.
+QARN_AVX2 inline __m256i bilinearFour(const uint32_t* base, const int32_t* top,
+                                      const int32_t* bottom, __m256i wx, __m256i wy, int j) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i t = loadFourPairs(base, top, j), b = loadFourPairs(base, bottom, j);
+    const __m256i first = _mm256_setr_epi32(j, j, j, j, j + 2, j + 2, j + 2, j + 2);
+    const __m256i second = _mm256_add_epi32(first, _mm256_set1_epi32(1));
+    const __m256i r0 = bilinearPart(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero),
+                                    _mm256_permutevar8x32_epi32(wx, first),
+                                    _mm256_permutevar8x32_epi32(wy, first));
+    const __m256i r1 = bilinearPart(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero),
+                                    _mm256_permutevar8x32_epi32(wx, second),
+                                    _mm256_permutevar8x32_epi32(wy, second));
+    return _mm256_packs_epi32(r0, r1);
 }
 
 QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
@@ -216,24 +231,22 @@ QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64
     const __m256i du8 = _mm256_set1_epi32(static_cast<int>(8 * du));
     const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(8 * dv));
     const __m256i pitch = _mm256_set1_epi32(src.pitch);
-    alignas(32) int32_t top[8], bottom[8], wx[8], wy[8];
+    alignas(32) int32_t top[8], bottom[8];
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        // Addresses and weights of eight samples, then the pixels pair by pair.
-        __m256i x0, x1, wxv, y0, y1, wyv;
-        taps(uu, src.width, true, x0, x1, wxv);
-        taps(vv, src.height, false, y0, y1, wyv);
+        // Addresses and weights of eight samples, then the pixel pairs.
+        __m256i x0, x1, wx, y0, y1, wy;
+        taps(uu, src.width, true, x0, x1, wx);
+        taps(vv, src.height, false, y0, y1, wy);
         _mm256_store_si256(reinterpret_cast<__m256i*>(top),
                            _mm256_add_epi32(_mm256_mullo_epi32(y0, pitch), x0));
         _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
                            _mm256_add_epi32(_mm256_mullo_epi32(y1, pitch), x0));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wx), wxv);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wy), wyv);
-        for (int j = 0; j < 8; j += 4) {
-            const __m128i ab = bilinearTwo(src.pixels, top, bottom, wx, wy, j);
-            const __m128i cd = bilinearTwo(src.pixels, top, bottom, wx, wy, j + 2);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + j), _mm_packus_epi16(ab, cd));
-        }
+        // Samples 0 1 | 2 3 and 4 5 | 6 7, packed to 0 1 4 5 | 2 3 6 7.
+        const __m256i packed = _mm256_packus_epi16(bilinearFour(src.pixels, top, bottom, wx, wy, 0),
+                                                   bilinearFour(src.pixels, top, bottom, wx, wy, 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
         uu = _mm256_add_epi32(uu, du8);
         vv = _mm256_add_epi32(vv, dv8);
     }
