@@ -1,6 +1,8 @@
 // The battle mini-game.
 #pragma once
 
+#include <string>
+
 #include "shell/engine.h"
 
 namespace qarn {
@@ -10,5 +12,8 @@ inline void battleRelease(Engine&, int) {}
 inline void battleMove(Engine&) {}
 inline void battleWheel(Engine&) {}
 inline void closeBattle(Engine&) {}
+
+// MAP: start the battle with the named definition.
+inline void startBattle(Engine&, const std::string&) {}
 
 } // namespace qarn

@@ -1,6 +1,8 @@
 // The backlog: the full backlog screen and the in-window backlog.
 #pragma once
 
+#include <string>
+
 #include "shell/engine.h"
 
 namespace qarn {
@@ -16,5 +18,10 @@ inline void openWindowBacklog(Engine&) {}
 inline void openBacklogScreen(Engine&) {}
 inline void closeBacklogScreen(Engine&) {}
 inline void closeWindowBacklog(Engine&) {}
+
+// SPR: the line whose sprites the backlog entry shows.
+inline void rememberBacklogPosition(Engine&, int) {}
+// CV: the voice of the current backlog entry.
+inline void setBacklogVoice(Engine&, const std::string&) {}
 
 } // namespace qarn

@@ -1,7 +1,9 @@
 // The message window: text typing, skip and auto modes, the click flag.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace qarn {
 
@@ -22,5 +24,26 @@ void hurryText(Engine& engine);
 void showAllText(Engine& engine);
 // Ends the message page: the finished text goes to the backlog.
 void endMessagePage(Engine& engine);
+
+// ---- Operations of the script records (they act once the window is built) ----
+// Name substitution and the other expansions of a text line.
+inline std::string expandMessageText(Engine&, const std::string& text) { return text; }
+// A text line to show, in a colour (0xAARRGGBB).
+inline void showMessageText(Engine&, const std::string&, int32_t) {}
+// The name plate ("" hides it), in a colour.
+inline void showSpeakerName(Engine&, const std::string&, int32_t) {}
+// Page end with the pending page value (which it then resets); click wait
+// with a value; the pending page value reset alone.
+inline void messagePageEnd(Engine&) {}
+inline void messageClickWait(Engine&, int) {}
+inline void resetPendingPage(Engine&) {}
+// The held-text state (0 none) and clearing it with its text.
+inline int heldTextState(Engine&) { return 0; }
+inline void clearHeldText(Engine&) {}
+// WIN_OPEN, WIN_CLOSE with an effect.
+inline void openMessageWindow(Engine&, int) {}
+inline void closeMessageWindow(Engine&, int) {}
+// CHG_TW: window type 2 with its image and ten geometry values.
+inline void changeMessageWindowType(Engine&, const std::string&, const std::array<int, 10>&) {}
 
 } // namespace qarn

@@ -15,4 +15,11 @@ inline bool windowPartsPress(Engine&, int) { return false; }
 inline void windowPartsRelease(Engine&, int) {}
 inline void fadeInMessageWindow(Engine&, int) {}
 
+// The quick buttons' states after the read state of the text changed.
+inline void refreshQuickButtons(Engine&) {}
+// Window change of a kind (TW_MODE, CHG_TW, TITLEMODE 1).
+inline void changeWindow(Engine&, int) {}
+// True while the message window fades in or out.
+inline bool messageWindowFading(Engine&) { return false; }
+
 } // namespace qarn

@@ -32,4 +32,10 @@ inline void skipFullScreenAnimation(Engine&) {}
 inline bool fullScreenAnimationRunning(Engine&) { return false; }
 inline bool movieOpen(Engine&) { return false; }
 
+// ANIM: a numbered image sequence at a frame rate; a movie opened by name
+// at a volume (false when it cannot be opened), then started.
+inline void playImageSequence(Engine&, const std::string&, int) {}
+inline bool openMovie(Engine&, const std::string&, int) { return false; }
+inline void startMovie(Engine&) {}
+
 } // namespace qarn

@@ -12,4 +12,8 @@ inline void viewerMove(Engine&) {}
 inline void viewerWheel(Engine&) {}
 inline void CloseViewer(Engine&) {}
 
+// VIEWER n: open on page n; the end of a recollection (EndRecollection).
+inline void OpenViewer(Engine&, int) {}
+inline void FinishRecollection(Engine&) {}
+
 } // namespace qarn

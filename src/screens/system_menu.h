@@ -1,6 +1,8 @@
 // The system menu (side menu and right-click menu), the confirmation dialog and the menu-bar item states.
 #pragma once
 
+#include <string>
+
 #include "shell/engine.h"
 
 namespace qarn {
@@ -20,5 +22,8 @@ inline void OpenConfirm(Engine&, int) {}
 inline void buildMenuBar(Engine&) {}
 // True when the system definition file switched the menu bar off.
 inline bool menuBarSwitchedOff(Engine&) { return false; }
+
+// SETNAME: the name entry with a default name ("" the engine's) and a number.
+inline void OpenNameEntry(Engine&, const std::string&, int) {}
 
 } // namespace qarn

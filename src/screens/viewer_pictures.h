@@ -9,4 +9,7 @@ struct Engine;
 inline int findViewerPicture(Engine&, std::string_view) { return -1; }
 // FULLOPEN: every item of the viewer becomes unlocked.
 inline void unlockAllViewerItems(Engine&) {}
+// GRA_ENTRY: the picture counts as seen for the gallery.
+inline void registerSeenPicture(Engine&, std::string_view) {}
+
 } // namespace qarn

@@ -1,6 +1,8 @@
 // Choices and click maps.
 #pragma once
 
+#include <string>
+
 #include "shell/engine.h"
 
 namespace qarn {
@@ -13,5 +15,10 @@ inline void clickMapPress(Engine&, int) {}
 inline bool clickMapAllowsWindowParts(Engine&) { return false; }
 inline void closeChoice(Engine&) {}
 inline void closeClickMap(Engine&) {}
+
+// SELECT: present the listed options of the current block depth (mode 2);
+// CLICKMAP: open the named click map (mode 3).
+inline void openChoice(Engine&) {}
+inline void openClickMap(Engine&, const std::string&) {}
 
 } // namespace qarn

@@ -1,17 +1,365 @@
+// One step of the interpreter: the stop conditions, the skip rule, the
+// records of the source reader (text, names, waits, statements, labels) and
+// the dispatch of commands to their groups.
 #include "script/interpreter.h"
 
+#include <algorithm>
+
+#include "platform/text_encoding.h"
+#include "presentation/message_window.h"
+#include "presentation/staff_roll.h"
+#include "presentation/window_parts.h"
+#include "script/expression_compiler.h"
+#include "script/expression_eval.h"
+#include "script/interpreter_record.h"
 #include "shell/engine.h"
 
 namespace qarn {
+namespace {
 
-int scriptStep(Engine&) { return 1; }
+enum RecordKind : int {
+    KindMessage = 1,
+    KindDefinition = 2,
+    KindEmptyLine = 3,
+    KindPageEnd = 4,
+    KindClickWait = 5,
+    KindStatement = 6,
+    KindLabel = 7,
+    KindBlockOpen = 8,
+    KindBlockClose = 9,
+    KindOption = 10,
+    KindPlayerName = 12,
+    KindSpeakerText = 13,
+    KindUnknownCommand = 14,
+};
 
-void runSyncEvents(Engine&) {}
+constexpr int kOpSync = 116;
 
-int32_t& timedWaitMs(Engine& engine) { return engine.interp.sleepMs; }
+int32_t readI16(const std::vector<uint8_t>& code, size_t p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(code[p] | (code[p + 1] << 8)));
+}
 
-void clearCallStack(Engine& engine) { engine.interp.callDepth = 0; }
+size_t usableLength(const ScriptSlot& slot) {
+    return std::min(static_cast<size_t>(std::max(slot.codeLength, 0)), slot.code.size());
+}
 
-void jumpToScript(Engine&, const std::string&) {}
+// Keeps the main slot's visible state for the state dump.
+void mirrorMainSlot(Engine& e) {
+    const ScriptSlot& main = e.scriptSlots[kMainSlot];
+    e.interp.scriptName = main.name;
+    e.interp.line = main.line;
+    e.interp.position = main.position;
+}
+
+// Execution reached a position where no whole record lies (the end byte,
+// or code cut short). A sub-script ends as at its END; the main script stops.
+int ranOffTheCode(Engine& e, int slotIndex) {
+    reportRuntime(e, "コードの終わりを越えた");
+    if (slotIndex == kSubSlot) {
+        e.interp.subScriptActive = 0;
+        e.scriptSlots[kSubSlot].name.clear();
+        mirrorMainSlot(e);
+        return 0;
+    }
+    e.game.mode = 0;
+    mirrorMainSlot(e);
+    return 1;
+}
+
+StepEnd messageRecord(StepContext& c) {
+    Engine& e = c.engine;
+    std::string text = c.text();
+    if (!c.ok()) return StepEnd::Normal;
+    std::string expanded = expandMessageText(e, text);
+    if (e.game.mode == ModeStaffRoll) {
+        addRollLine(e, expanded);
+        return StepEnd::EndFrame;
+    }
+    e.interp.currentMessage = expanded;
+    int32_t colour = markRead(c);
+    showMessageText(e, expanded, colour);
+    if (e.message.skip) e.game.extraSteps = 1;
+    return StepEnd::Normal;
+}
+
+StepEnd speakerRecord(StepContext& c, int kind) {
+    Engine& e = c.engine;
+    std::string name;
+    if (kind == KindPlayerName) {
+        int n = c.u8();
+        if (c.ok() && n > 3) c.fail("プレイヤー名の番号が範囲外");
+        if (!c.ok()) return StepEnd::Normal;
+        name = e.settings.names[static_cast<size_t>(n)];
+        e.interp.speakerNames[static_cast<size_t>(n)] = name;
+    } else {
+        std::string text = c.text();
+        if (!c.ok()) return StepEnd::Normal;
+        name = expandMessageText(e, text);
+    }
+    int32_t colour = markRead(c);
+    showSpeakerName(e, name, colour);
+    e.interp.currentSpeaker = name;
+    return StepEnd::Normal;
+}
+
+StepEnd runRecord(StepContext& c, int kind) {
+    Engine& e = c.engine;
+    switch (kind) {
+    case KindMessage: return messageRecord(c);
+    case KindDefinition:
+        c.u16();
+        e.game.extraSteps = 1;
+        return StepEnd::Normal;
+    case KindEmptyLine:
+        if (e.game.mode == ModeStaffRoll) addRollEmptyLine(e);
+        return StepEnd::Normal;
+    case KindPageEnd:
+        if (e.config.textWaitMode != 0) messagePageEnd(e);
+        e.game.waitKind = WaitPageClick;
+        return StepEnd::EndFrame;
+    case KindClickWait:
+        e.game.waitKind = WaitClick;
+        messageClickWait(e, 20);
+        resetPendingPage(e);
+        return StepEnd::EndFrame;
+    case KindStatement: c.statement(); return StepEnd::Normal;
+    case KindLabel: c.u8(); return StepEnd::Normal;
+    case KindBlockOpen:
+    case KindBlockClose:
+    case KindOption: return runFlowRecord(c, kind);
+    case KindPlayerName:
+    case KindSpeakerText: return speakerRecord(c, kind);
+    case KindUnknownCommand: c.u16(); return StepEnd::Normal;
+    case kOpSync: return runSyncCommand(c);
+    default: break;
+    }
+    if (kind < 16) return StepEnd::Normal; // no-operation records
+    StepEnd result = StepEnd::Normal;
+    if (runOtherCommand(c, kind, result)) return result;
+    return runFlowRecord(c, kind);
+}
+
+} // namespace
+
+// ---- The record being run ----
+
+uint8_t StepContext::u8() {
+    if (pos + 1 > end) {
+        fail("コマンドが壊れている");
+        return 0;
+    }
+    return slot.code[pos++];
+}
+
+int32_t StepContext::u16() {
+    if (pos + 2 > end) {
+        fail("コマンドが壊れている");
+        pos = end;
+        return 0;
+    }
+    int32_t v = slot.code[pos] | (slot.code[pos + 1] << 8);
+    pos += 2;
+    return v;
+}
+
+int32_t StepContext::s16() { return static_cast<int16_t>(static_cast<uint16_t>(u16())); }
+
+int32_t StepContext::s32() {
+    if (pos + 4 > end) {
+        fail("コマンドが壊れている");
+        pos = end;
+        return 0;
+    }
+    uint32_t v = slot.code[pos] | (slot.code[pos + 1] << 8) | (slot.code[pos + 2] << 16) |
+                 (static_cast<uint32_t>(slot.code[pos + 3]) << 24);
+    pos += 4;
+    return static_cast<int32_t>(v);
+}
+
+std::string StepContext::text() {
+    int32_t index = u16();
+    if (!ok() || index == 0xFFFF) return {};
+    if (static_cast<size_t>(index) >= slot.strings.size()) {
+        fail("文字列番号が範囲外");
+        return {};
+    }
+    return slot.strings[static_cast<size_t>(index)];
+}
+
+bool StepContext::condition() {
+    std::span<const uint8_t> body(slot.code.data(), end);
+    return evaluateCondition(engine, body, pos);
+}
+
+void StepContext::statement() {
+    std::span<const uint8_t> body(slot.code.data(), end);
+    executeStatement(engine, body, pos);
+}
+
+void reportRuntime(Engine& e, const char* messageUtf8, std::string_view tailSjis) {
+    std::string message = fromUtf8(messageUtf8).value_or(messageUtf8);
+    message += tailSjis;
+    reportScriptError(e.scriptErrors, ErrorRuntime, message);
+}
+
+const std::vector<uint8_t>& recordStartsOf(ScriptSlot& slot) {
+    const size_t length = usableLength(slot);
+    if (slot.recordStarts.size() == length) return slot.recordStarts;
+    slot.recordStarts.assign(length, 0);
+    size_t p = 0;
+    while (p + 3 <= length) {
+        size_t next = p + 3 + slot.code[p + 2];
+        if (next > length) break;
+        slot.recordStarts[p] = 1;
+        p = next;
+    }
+    return slot.recordStarts;
+}
+
+bool isRecordStart(ScriptSlot& slot, int32_t position) {
+    const auto& starts = recordStartsOf(slot);
+    return position >= 0 && static_cast<size_t>(position) < starts.size() &&
+           starts[static_cast<size_t>(position)] != 0;
+}
+
+size_t recordEndAt(const ScriptSlot& slot, size_t position) {
+    return position + 3 + slot.code[position + 2];
+}
+
+bool jumpWithin(StepContext& c, int32_t position) {
+    if (!isRecordStart(c.slot, position)) {
+        reportRuntime(c.engine, "ジャンプ先がレコードの先頭ではない");
+        return false;
+    }
+    c.slot.position = position;
+    c.jumped = true;
+    return true;
+}
+
+int32_t markRead(StepContext& c) {
+    Engine& e = c.engine;
+    VariableBanks& v = e.vars;
+    MessageWindowState& mw = e.message;
+    const int32_t base = c.slot.messageBase;
+    const int64_t index = int64_t(c.line) + base;
+    const int64_t flagCount = int64_t(v.readFlags.size()) * 8;
+    const bool indexValid = base >= 0 && index >= 0 && index < flagCount;
+    if (base >= 0 && !indexValid) reportRuntime(e, "既読フラグ番号が範囲外");
+    bool read = base < 0;
+    if (indexValid) read = (v.readFlags[size_t(index >> 3)] >> (index & 7)) & 1;
+
+    const bool heldByCtrl = mw.skipHeldByCtrl != 0;
+    int32_t colour = v.s[30];
+    if (read) {
+        if (v.g[54] != 0) colour = v.s[31];
+        if (v.g[65] == 1 && !heldByCtrl) {
+            mw.skip = mw.secondSkip;
+            v.s[8] = mw.skip;
+        }
+    } else if (v.g[65] < 2 && !heldByCtrl) {
+        mw.skip = 0;
+        v.s[8] = 0;
+    }
+    if (indexValid) v.readFlags[size_t(index >> 3)] |= static_cast<uint8_t>(1u << (index & 7));
+    const int32_t state = read ? 1 : 0;
+    if (state != e.interp.lastReadState && !heldByCtrl) refreshQuickButtons(e);
+    e.interp.lastReadState = state;
+    return colour;
+}
+
+// ---- The step ----
+
+int scriptStep(Engine& e) {
+    GameModeState& gm = e.game;
+    InterpreterState& in = e.interp;
+    // Play stopped (a stray "}", a RETURN without a caller): nothing runs
+    // until something else sets the mode.
+    if (gm.mode == 0) return 1;
+    if (gm.symbolState != 0 || gm.systemMenuState == 3) return 1;
+    if (gm.waitKind != WaitRunning && gm.mode != ModeStaffRoll) return 1;
+    const int32_t mediaRule = e.vars.s[12];
+    if (mediaRule == 0 && gm.mediaState != 0) return 1;
+    if (mediaRule == 1 && gm.mediaState != 0 && gm.mediaState < 3) return 1;
+    if (messageWindowFading(e)) return 1;
+
+    const int slotIndex = in.subScriptActive ? kSubSlot : kMainSlot;
+    ScriptSlot& slot = e.scriptSlots[static_cast<size_t>(slotIndex)];
+    e.scriptErrors.script = slot.name;
+    const size_t length = usableLength(slot);
+    const size_t p = static_cast<size_t>(std::max(slot.position, 0));
+    if (p + 3 > length || p + 3 + slot.code[p + 2] > length) return ranOffTheCode(e, slotIndex);
+    const size_t end = recordEndAt(slot, p);
+    slot.line = readI16(slot.code, p);
+    e.scriptErrors.line = slot.line;
+    const int kind = end > p + 3 ? slot.code[p + 3] : 0;
+
+    if (in.skipNext == 1 && kind != KindBlockOpen) {
+        in.skipNext = 0;
+        slot.position = static_cast<int32_t>(end);
+        in.workPosition = slot.position;
+        mirrorMainSlot(e);
+        return 0;
+    }
+
+    StepContext c{e, slotIndex, slot};
+    c.start = p;
+    c.pos = std::min(p + 4, end);
+    c.end = end;
+    c.line = slot.line;
+    StepEnd result = end > p + 3 ? runRecord(c, kind) : StepEnd::Normal;
+    if (c.bad) {
+        reportRuntime(e, c.badReason ? c.badReason : "コマンドが壊れている");
+        result = StepEnd::Zero;
+    }
+    if (!c.jumped) slot.position = static_cast<int32_t>(end);
+    in.workPosition = static_cast<int32_t>(c.pos);
+    mirrorMainSlot(e);
+    switch (result) {
+    case StepEnd::EndFrame: return 1;
+    case StepEnd::Zero: return 0;
+    case StepEnd::Normal: break;
+    }
+    return e.vars.s[10] != 0 ? 1 : 0;
+}
+
+int32_t& timedWaitMs(Engine& e) { return e.interp.sleepMs; }
+
+void clearCallStack(Engine& e) {
+    e.interp.callDepth = 0;
+    for (auto& name : e.interp.callScript) name.clear();
+}
+
+bool evalCondition(Engine& e, int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= kScriptSlotCount) return false;
+    const ScriptSlot& slot = e.scriptSlots[static_cast<size_t>(slotIndex)];
+    size_t pos = static_cast<size_t>(std::max(e.interp.workPosition, 0));
+    std::span<const uint8_t> code(slot.code.data(), usableLength(slot));
+    bool result = evaluateCondition(e, code, pos);
+    e.interp.workPosition = static_cast<int32_t>(pos);
+    return result;
+}
+
+void execStatement(Engine& e, int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= kScriptSlotCount) return;
+    const ScriptSlot& slot = e.scriptSlots[static_cast<size_t>(slotIndex)];
+    size_t pos = static_cast<size_t>(std::max(e.interp.workPosition, 0));
+    std::span<const uint8_t> code(slot.code.data(), usableLength(slot));
+    executeStatement(e, code, pos);
+    e.interp.workPosition = static_cast<int32_t>(pos);
+}
+
+bool evalTextCondition(Engine& e, const std::string& text) {
+    std::vector<uint8_t> code;
+    compileExpression(text, code, e.scriptErrors);
+    if (code.size() > kCodeBufferSize) return false;
+    ScriptSlot& scratch = e.scriptSlots[kConditionSlot];
+    if (scratch.code.size() != kCodeBufferSize) scratch.create();
+    std::copy(code.begin(), code.end(), scratch.code.begin());
+    scratch.codeLength = static_cast<int32_t>(code.size());
+    scratch.recordStarts.clear();
+    scratch.position = 0;
+    size_t pos = 0;
+    return evaluateCondition(e, std::span<const uint8_t>(scratch.code.data(), code.size()), pos);
+}
 
 } // namespace qarn

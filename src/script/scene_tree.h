@@ -10,4 +10,10 @@ inline void sceneTreeRelease(Engine&, int) {}
 inline void sceneTreeMove(Engine&) {}
 inline void closeSceneTree(Engine&) {}
 
+// SELTREE: open the tree (remembering the script position), return to it
+// ("CONTINUE"), or make every node available ("FULL").
+inline void openSceneTree(Engine&) {}
+inline void continueSceneTree(Engine&) {}
+inline void openWholeSceneTree(Engine&) {}
+
 } // namespace qarn

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "script/compiled_file.h"
+
 namespace qarn {
 
 constexpr int kScriptSlotCount = 4;
 constexpr size_t kCodeBufferSize = 60000;
-constexpr size_t kMaxLabels = 256;
 
 struct ScriptSlot {
     std::vector<uint8_t> code;            // kCodeBufferSize bytes once created
@@ -24,6 +25,10 @@ struct ScriptSlot {
     int32_t line = 0;                     // line of the record being executed
     std::string name;                     // upper-cased script name
     int32_t messageBase = 0;              // read-mark base of the loaded entry
+    // One byte per code position, 1 where a record starts: built by the
+    // interpreter when it loads the slot (or first runs it). A loader other
+    // than the interpreter's loadScript must clear it.
+    std::vector<uint8_t> recordStarts;
 
     // Allocates the code buffer (start-up step "バッファ作成").
     void create() { code.assign(kCodeBufferSize, 0); }

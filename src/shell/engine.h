@@ -46,6 +46,7 @@ struct Engine {
     EngineOptions options;
     MessageWindowState message;
     InterpreterState interp;
+    ChoiceState choice;
     ScriptErrorSink scriptErrors;
     // What the platform is asked for when it starts (entry step 4).
     WindowOptions windowOptions;

@@ -59,6 +59,62 @@ void bits(std::string& vars, const char* letter, const Bits& bank) {
     }
 }
 
+// The interpreter's visible state: the code slots, the call stack, the
+// block depth, the SYNC queue and what the script last showed.
+void appendInterpreterState(std::string& out, const Engine& e) {
+    const InterpreterState& in = e.interp;
+    out += "  \"interpreter\": {\n    \"slots\": [";
+    for (size_t i = 0; i < e.scriptSlots.size(); ++i) {
+        const ScriptSlot& slot = e.scriptSlots[i];
+        out += i ? ", " : "";
+        out += "{\"name\": ";
+        appendJsonString(out, toUtf8(slot.name));
+        out += ", \"position\": " + std::to_string(slot.position) + ", \"line\": " + std::to_string(slot.line) + "}";
+    }
+    out += "],\n    \"subScriptActive\": " + std::to_string(in.subScriptActive);
+    out += ",\n    \"blockDepth\": " + std::to_string(in.blockDepth);
+    out += ",\n    \"skipNext\": " + std::to_string(in.skipNext);
+    out += ",\n    \"callStack\": [";
+    for (int i = 0; i < in.callDepth && i < kCallLevels; ++i) {
+        out += i ? ", " : "";
+        out += "{\"script\": ";
+        appendJsonString(out, toUtf8(in.callScript[size_t(i)]));
+        out += ", \"return\": " + std::to_string(in.callReturn[size_t(i)]) + "}";
+    }
+    out += "],\n    \"sleepLeft\": " + std::to_string(in.sleepMs);
+    out += ",\n    \"syncQueue\": " + std::to_string(in.syncEvents.size());
+    out += ",\n    \"syncEvents\": [";
+    for (size_t i = 0; i < in.syncEvents.size(); ++i) {
+        const SyncEvent& ev = in.syncEvents[i];
+        out += i ? ", " : "";
+        out += "{\"time\": " + std::to_string(ev.time) + ", \"kind\": " + std::to_string(ev.kind) +
+               ", \"first\": " + std::to_string(ev.first) + ", \"second\": " + std::to_string(ev.second) +
+               ", \"text\": ";
+        appendJsonString(out, toUtf8(ev.text));
+        out += std::string(", \"ran\": ") + (ev.ran ? "true" : "false") + "}";
+    }
+    out += "],\n    \"message\": ";
+    appendJsonString(out, toUtf8(in.currentMessage));
+    out += ",\n    \"speaker\": ";
+    appendJsonString(out, toUtf8(in.currentSpeaker));
+    out += ",\n    \"sceneTitle\": ";
+    appendJsonString(out, toUtf8(in.speakerNames[kSceneTitleName]));
+    out += ",\n    \"web\": [";
+    for (size_t i = 0; i < in.webRequests.size(); ++i) {
+        out += i ? ", " : "";
+        appendJsonString(out, toUtf8(in.webRequests[i]));
+    }
+    out += "],\n    \"readFlags\": [";
+    bool first = true;
+    for (size_t i = 0; i < e.vars.readFlags.size() * 8; ++i) {
+        if (!((e.vars.readFlags[i / 8] >> (i % 8)) & 1)) continue;
+        out += first ? "" : ", ";
+        out += std::to_string(i);
+        first = false;
+    }
+    out += "]\n  },\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -93,6 +149,7 @@ std::string stateDumpJson(const Engine& e) {
     field(out, "position", e.interp.position);
     field(out, "callDepth", e.interp.callDepth);
     field(out, "sleepMs", e.interp.sleepMs);
+    appendInterpreterState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;
