@@ -21,6 +21,7 @@
 #include "screens/system_menu.h"
 #include "screens/view_lists.h"
 #include "script/game_reset_values.h"
+#include "script/variables.h"
 #include "shell/bitmap_font.h"
 #include "shell/frame_loop.h"
 #include "sound/sound_start.h"
@@ -237,28 +238,9 @@ void runStartup(Engine& e) {
 }
 
 void newGameReset(Engine& e) {
-    VariableBanks& v = e.vars;
-    v.v.fill(0);
-    std::fill(v.b.begin(), v.b.begin() + 20000, 0);
-    v.f.fill(0);
-    v.dr.fill(0);
-    v.s.fill(0);
-    v.l.fill(0);
-    clearNameEntryText(e);
-    v.s[6] = e.settings.namesChanged;
-    copyStartValues(e);
-    static constexpr uint32_t kBuiltInColours[8] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
-                                                   0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};
-    const bool configured = (e.config.textColours[0] & 0xFFFFFF) != 0;
-    for (size_t i = 0; i < 8; ++i)
-        v.s[30 + i] = static_cast<int32_t>(configured ? (e.config.textColours[i] | 0xFF000000u)
-                                                      : kBuiltInColours[i]);
-    v.s[7] = 0;
-    resetGroupLayout(e);
-    applyNormalWindowGeometry(e);
-    setOptionMirrorVariables(e);
+    // The new-game reset is the variables' reset plus the window opacity.
+    resetGameVariables(e);
     applyWindowOpacity(e);
-    resetBacklog(e);
 }
 
 } // namespace qarn
