@@ -29,6 +29,10 @@ std::string memberLine(const std::string& picturePrefix, const Member& m) {
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 bool holds(const std::string& s, const char* p) { return s.find(p) != std::string::npos; }
 
+// Blocks multiply: a hostile file could ask for billions of sets. Output
+// beyond this many lines is dropped, far more than any game defines.
+constexpr size_t kMaxSetLines = 1000000;
+
 class Expander {
 public:
     Expander(std::vector<SetPrefix>& prefixes, std::vector<std::string>& out)
@@ -111,6 +115,7 @@ private:
     }
     void emit(const std::string& name, const std::string& body,
               std::initializer_list<std::optional<std::string>> members) {
+        if (out_.size() >= kMaxSetLines) return;
         out_.push_back(name);
         out_.push_back(body);
         for (const auto& m : members)

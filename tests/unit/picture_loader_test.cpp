@@ -32,7 +32,7 @@ struct LoaderGame {
     void png(const std::string& path, uint32_t colour) {
         std::vector<uint32_t> px = {colour};
         std::filesystem::create_directories((dir / path).parent_path());
-        ASSERT_TRUE(writePng((dir / path).string(), px.data(), 1, 1, 4));
+        ASSERT_TRUE(writePng((dir / path).string(), px.data(), 1, 1, 1));
     }
     uint32_t firstPixel(int image) { return *reinterpret_cast<uint32_t*>(e.graphics.imagePixels(image)); }
 };

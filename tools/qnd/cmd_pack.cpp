@@ -70,8 +70,21 @@ int cmdPack(const Args& args) {
             std::fprintf(stderr, "qnd pack: %s: the name cannot be written in Shift-JIS\n", f.c_str());
             return 1;
         }
-        qarn::PackEntry e{*name, std::move(*data), 0, 0};
         const std::string ext = upperExtension(p);
+        // Pictures of image archives (and picture entries of append
+        // archives) are stored in the engine's own format.
+        const bool picture = family == qarn::ArchiveFamily::Image ||
+                             (family == qarn::ArchiveFamily::Append && forcedKind < 0 && ext == ".PNG");
+        if (picture && ext == ".PNG") {
+            std::string error;
+            auto encoded = encodePictureFile(*data, error);
+            if (!encoded) {
+                std::fprintf(stderr, "qnd pack: %s: %s\n", f.c_str(), error.c_str());
+                return 1;
+            }
+            *data = std::move(*encoded);
+        }
+        qarn::PackEntry e{*name, std::move(*data), 0, 0};
         bool isScript = family == qarn::ArchiveFamily::Script;
         if (family == qarn::ArchiveFamily::Append) {
             e.kind = static_cast<int8_t>(forcedKind >= 0 ? forcedKind

@@ -2,6 +2,7 @@
 // name and returns the process exit code.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ int cmdExtract(const Args& args);
 int cmdConfig(const Args& args);
 int cmdCompile(const Args& args);
 int cmdDisasm(const Args& args);
+int cmdPicture(const Args& args);
+// A picture file (PNG, JPEG, BMP) in the engine's own picture format.
+std::optional<std::string> encodePictureFile(const std::string& fileBytes, std::string& error);
 int cmdBuild(const Args& args);
 
 } // namespace qnd

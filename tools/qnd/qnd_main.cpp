@@ -15,6 +15,7 @@ const std::vector<Subcommand>& subcommands() {
         {"config", "TEXT_FILE OUT | --dump _CONFIG.QND", cmdConfig},
         {"compile", "[--force] [--utf8] [--def FILE] [--text-wait N] [--name-bracket N] FILE.S|FOLDER...", cmdCompile},
         {"disasm", "FILE.CMP", cmdDisasm},
+        {"picture", "encode PNG OUT | decode PICTURE OUT.png", cmdPicture},
     };
     return table;
 }

@@ -1,0 +1,70 @@
+// qnd picture encode PNG OUT | decode PICTURE OUT.png
+// Pictures in the engine's own format: encoding tries every stage choice
+// and keeps the smallest; decoding writes the pixels (alpha kept) as PNG.
+#include <cstdio>
+
+#include "platform/atomic_file.h"
+#include "platform/game_folder.h"
+#include "platform/image_files.h"
+#include "platform/png_writer.h"
+#include "qnd/commands.h"
+#include "resources/picture_codec.h"
+
+namespace qnd {
+
+std::optional<std::string> encodePictureFile(const std::string& fileBytes, std::string& error) {
+    auto image = qarn::decodeImageFile(
+        std::span(reinterpret_cast<const uint8_t*>(fileBytes.data()), fileBytes.size()));
+    if (!image) {
+        error = "not a picture file that can be read";
+        return std::nullopt;
+    }
+    auto encoded = qarn::encodePictureSmallest(
+        image->width, image->height,
+        std::span(reinterpret_cast<const uint8_t*>(image->pixels.data()), image->pixels.size() * 4));
+    if (!encoded) {
+        error = "the picture is too large for the format";
+        return std::nullopt;
+    }
+    return std::string(encoded->begin(), encoded->end());
+}
+
+int cmdPicture(const Args& args) {
+    if (args.size() != 3 || (args[0] != "encode" && args[0] != "decode")) {
+        std::fprintf(stderr, "usage: qnd picture encode PNG OUT | decode PICTURE OUT.png\n");
+        return 2;
+    }
+    auto in = qarn::readWholeFile(args[1]);
+    if (!in) {
+        std::fprintf(stderr, "qnd picture: cannot read %s\n", args[1].c_str());
+        return 1;
+    }
+    if (args[0] == "encode") {
+        std::string error;
+        auto out = encodePictureFile(*in, error);
+        if (!out) {
+            std::fprintf(stderr, "qnd picture: %s: %s\n", args[1].c_str(), error.c_str());
+            return 1;
+        }
+        if (!qarn::writeFileAtomically(args[2], *out)) {
+            std::fprintf(stderr, "qnd picture: cannot write %s\n", args[2].c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::string why;
+    auto pic = qarn::decodePictureBytes(std::span(reinterpret_cast<const uint8_t*>(in->data()), in->size()), &why);
+    if (!pic) {
+        std::fprintf(stderr, "qnd picture: %s: %s\n", args[1].c_str(), why.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!qarn::writePng(args[2], reinterpret_cast<const uint32_t*>(pic->bytes.data()), pic->width, pic->height,
+                        pic->width, &error)) {
+        std::fprintf(stderr, "qnd picture: cannot write %s: %s\n", args[2].c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace qnd
