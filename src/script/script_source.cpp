@@ -57,19 +57,6 @@ std::vector<std::string> splitSourceLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string out;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) return std::nullopt;
-    return out;
-}
-
 std::optional<Macro> parseMacroLine(std::string_view line) {
     std::string s(line);
     size_t space = s.find(' ');

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/game_folder.h" // readWholeFile
+
 namespace qarn {
 
 // Script names (upper case, no folder or extension) and the path of each
@@ -32,9 +34,6 @@ std::string compiledPathFor(const std::string& sourcePath);
 // Splits text into lines at LF, dropping a CR before it; a last line
 // without LF counts, an LF at the very end adds no empty line.
 std::vector<std::string> splitSourceLines(std::string_view text);
-
-// Reads a file whole; nullopt when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path);
 
 // A macro: the name (with its "#") and the text that replaces it.
 struct Macro {

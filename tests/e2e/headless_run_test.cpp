@@ -55,7 +55,7 @@ TEST_F(HeadlessRun, GameRunsForTheGivenPasses) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string json = test::readFile(dump);
     EXPECT_NE(json.find("\"frame\": 5"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"mode\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
 }
 
 TEST_F(HeadlessRun, SecondCopyEndsSilently) {
