@@ -189,70 +189,31 @@ void bilinearGeneral(uint32_t* out, int n, const SourceView& src, int64_t u, int
     ref::sampleBilinear(out + i, n - i, src, u, v, du, dv);
 }
 
-// A row at one source height (stretching): the two source rows are first
-// blended vertically, once per source column, then each sample blends two
-// columns. The weights multiply out to exactly the reference's sums.
-void bilinearRow(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v, int64_t du) {
-    constexpr int kChunk = 64, kSpan = 256;
-    alignas(16) int16_t columns[kSpan * 4];
-    const ref::Tap ty = ref::bilinearTap(v, src.height);
-    const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
-    const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(128 - ty.f));
-    const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(ty.f));
-    const __m128i round = _mm_set1_epi32(8192);
-    for (int i = 0; i < n; i += kChunk) {
-        const int m = std::min(kChunk, n - i);
-        const int64_t uFirst = u + i * du, uLast = u + (i + m - 1) * du;
-        const ref::Tap a = ref::bilinearTap(uFirst, src.width), b = ref::bilinearTap(uLast, src.width);
-        const int lo = std::min(a.i0, b.i0), hi = std::max(a.i1, b.i1);
-        if (hi - lo + 1 > kSpan || m < 4) {
-            bilinearGeneral(out + i, m, src, uFirst, v, du, 0);
-            continue;
-        }
-        int k = lo;
-        for (; k + 1 <= hi; k += 2) {
-            __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k)), zero);
-            __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k)), zero);
-            __m128i c = _mm_add_epi16(_mm_mullo_epi16(p0, w0), _mm_mullo_epi16(p1, w1));
-            _mm_store_si128(reinterpret_cast<__m128i*>(columns + (k - lo) * 4), c);
-        }
-        if (k == hi) {
-            __m128i p0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[k])), zero);
-            __m128i p1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[k])), zero);
-            __m128i c = _mm_add_epi16(_mm_mullo_epi16(p0, w0), _mm_mullo_epi16(p1, w1));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (k - lo) * 4), c);
-        }
-        auto sample = [&](int64_t at) {
-            const ref::Tap t = ref::bilinearTap(at, src.width);
-            __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + (t.i0 - lo) * 4));
-            __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + (t.i1 - lo) * 4));
-            __m128i wx = _mm_set1_epi32((t.f << 16) | (128 - t.f));
-            __m128i r = _mm_madd_epi16(_mm_unpacklo_epi16(c0, c1), wx);
-            return _mm_srai_epi32(_mm_add_epi32(r, round), 14);
-        };
-        int j = 0;
-        int64_t at = uFirst;
-        for (; j + 4 <= m; j += 4, at += 4 * du) {
-            __m128i s0 = sample(at), s1 = sample(at + du), s2 = sample(at + 2 * du), s3 = sample(at + 3 * du);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + j), packFour(s0, s1, s2, s3));
-        }
-        for (; j < m; ++j, at += du) {
-            __m128i s0 = sample(at);
-            out[i + j] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(s0, s0), s0)));
-        }
-    }
-}
-
 } // namespace
 
+// A row at one source height is cut into chunks that each read a narrow band
+// of columns; such a chunk is a small stretch (taps, then the stretch row over
+// just those columns), and the results equal the general sampler's.
 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
                     int64_t du, int64_t dv) {
-    if (dv == 0)
-        bilinearRow(out, n, src, u, v, du);
-    else
-        bilinearGeneral(out, n, src, u, v, du, dv);
+    if (dv != 0) return bilinearGeneral(out, n, src, u, v, du, dv);
+    constexpr int kChunk = 64, kSpan = 256;
+    alignas(16) int16_t scratch[(kSpan + 1) * 4];
+    int32_t x0[kChunk], weights[kChunk];
+    for (int i = 0; i < n; i += kChunk) {
+        const int m = std::min(kChunk, n - i);
+        const int64_t first = u + i * du, last = u + (i + m - 1) * du;
+        const ref::Tap a = ref::bilinearTap(first, src.width), b = ref::bilinearTap(last, src.width);
+        const int lo = std::min(a.i0, b.i0), hi = std::max(a.i1, b.i1);
+        if (hi - lo + 1 > kSpan) {
+            bilinearGeneral(out + i, m, src, first, v, du, 0);
+            continue;
+        }
+        ref::stretchTaps(first, du, m, src.width, x0, weights);
+        for (int k = 0; k < m; ++k) x0[k] -= lo;
+        const SourceView band = {src.pixels + lo, hi - lo + 1, src.height, src.pitch};
+        bilinearStretchRow(out + i, m, band, v, x0, weights, scratch);
+    }
 }
 
 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,

@@ -82,12 +82,13 @@ TEST(GraphicsSimd, BilinearSamplerMatchesReference) {
             const int w = 1 + static_cast<int>(rng() % 19), h = 1 + static_cast<int>(rng() % 13);
             auto pixels = randomPixels(rng, static_cast<size_t>(w) * h);
             draw::SourceView view{pixels.data(), w, h, w};
-            const int n = static_cast<int>(rng() % 33);
+            const int n = static_cast<int>(rng() % 150);
             // Start and steps reach well outside the source on every side.
             int64_t u = static_cast<int64_t>(rng() % (w * 3 * 65536)) - w * 65536;
             int64_t v = static_cast<int64_t>(rng() % (h * 3 * 65536)) - h * 65536;
             int64_t du = static_cast<int64_t>(rng() % (4 * 65536)) - 2 * 65536;
             int64_t dv = static_cast<int64_t>(rng() % (4 * 65536)) - 2 * 65536;
+            if (trial % 3 == 0) dv = 0; // rows at one source height
             std::vector<uint32_t> expect(n), got(n);
             draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, dv);
             k.sampleBilinear(got.data(), n, view, u, v, du, dv);
