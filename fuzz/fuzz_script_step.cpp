@@ -1,0 +1,64 @@
+// Fuzzes the interpreter: arbitrary code in the main slot (with a small
+// string table and labels at arbitrary positions), run step by step with
+// every wait released, as the frame drive would run it for many frames.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/headless_platform.h"
+#include "script/interpreter.h"
+#include "shell/engine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static qarn::HeadlessPlatform platform;
+    static auto engine = std::make_unique<qarn::Engine>(platform);
+    qarn::Engine& e = *engine;
+    if (size < 2) return 0;
+    const uint8_t flags = data[0];
+    data += 1;
+    size -= 1;
+
+    e.options.headless = true; // WEB must never launch anything here
+    e.game = {};
+    e.game.mode = qarn::ModePlay;
+    e.interp = {};
+    e.choice = {};
+    e.vars = {};
+    e.vars.s[10] = flags & 1;
+    e.vars.s[12] = (flags >> 1) & 1;
+    e.vars.g[65] = (flags >> 2) & 3;
+    e.message = {};
+    e.message.skip = (flags >> 4) & 1;
+    for (int i = 0; i < 2; ++i) {
+        qarn::ScriptSlot& slot = e.scriptSlots[static_cast<size_t>(i)];
+        if (slot.code.size() != qarn::kCodeBufferSize) slot.create();
+        const size_t length = std::min(size, qarn::kCodeBufferSize);
+        std::fill(slot.code.begin(), slot.code.end(), 0);
+        std::copy(data, data + length, slot.code.begin());
+        slot.codeLength = static_cast<int32_t>(length);
+        slot.recordStarts.clear();
+        slot.strings = {"A", "CANCEL", "", "https://example.com/"};
+        slot.labelNames = {"A", "B"};
+        slot.labelOffsets[0] = static_cast<uint16_t>(data[0] | (size > 1 ? data[1] << 8 : 0));
+        slot.labelOffsets[1] = static_cast<uint16_t>(size / 2);
+        slot.position = 0;
+        slot.name = i == 0 ? "FUZZ" : "SUB";
+        slot.messageBase = (flags & 0x80) ? -1 : 524000;
+    }
+
+    for (int step = 0; step < 3000; ++step) {
+        const int r = qarn::scriptStep(e);
+        if (e.game.mode != qarn::ModePlay && e.game.mode != qarn::ModeStaffRoll) break;
+        if (e.interp.blockDepth < 0 || e.interp.blockDepth > qarn::kMaxBlockDepth) __builtin_trap();
+        if (e.interp.callDepth < 0 || e.interp.callDepth > qarn::kCallLevels) __builtin_trap();
+        if (e.interp.syncEvents.size() > static_cast<size_t>(qarn::kMaxSyncEvents)) __builtin_trap();
+        // Release every wait, as clicks and timers would.
+        e.game.waitKind = qarn::WaitRunning;
+        e.game.mediaState = 0;
+        e.game.yieldNow = 0;
+        e.interp.sleepMs = 0;
+        if (r == 1) qarn::runSyncEvents(e);
+    }
+    return 0;
+}
