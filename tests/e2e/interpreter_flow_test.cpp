@@ -5,7 +5,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "platform/text_encoding.h"
@@ -55,15 +54,17 @@ protected:
         json = readFile(dump);
         ASSERT_FALSE(json.empty());
     }
-    int var(const std::string& name) const {
-        std::smatch m;
-        if (std::regex_search(json, m, std::regex("\"" + name + "\": (-?[0-9]+)"))) return std::stoi(m[1]);
-        return 0; // the dump lists only non-zero variables
-    }
+    // The text after `"name": ` up to the end of its value.
     std::string field(const std::string& name) const {
-        std::smatch m;
-        if (std::regex_search(json, m, std::regex("\"" + name + "\": ([^,\n]*)"))) return m[1];
-        return "";
+        const std::string key = "\"" + name + "\": ";
+        size_t at = json.find(key);
+        if (at == std::string::npos) return "";
+        at += key.size();
+        return json.substr(at, json.find_first_of(",\n}]", at) - at);
+    }
+    int var(const std::string& name) const {
+        std::string value = field(name);
+        return value.empty() ? 0 : std::stoi(value); // the dump lists only non-zero variables
     }
     void expectVars(const std::map<std::string, int>& expected) const {
         for (const auto& [name, value] : expected) EXPECT_EQ(var(name), value) << name << "\n" << json;
@@ -140,10 +141,15 @@ TEST_F(InterpreterGame, SyncEventsFireInTimeOrder) {
     script("_start", {"@SYNC 50,W", "@CV v01", "@SYNC 600,W", "@SYNC 100,T,face,2,0", "@SYNC 300,B,room,1",
                       "@CLICK"});
     play(24); // about 400 ms after the voice started
-    std::regex event("\\{\"time\": ([0-9]+), \"kind\": ([0-9]+)[^}]*\"ran\": (true|false)\\}");
     std::vector<std::string> seen;
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), event); it != std::sregex_iterator(); ++it)
-        seen.push_back((*it)[1].str() + ":" + (*it)[2].str() + ":" + (*it)[3].str());
+    for (size_t at = json.find("{\"time\": "); at != std::string::npos; at = json.find("{\"time\": ", at + 1)) {
+        std::string event = json.substr(at, json.find('}', at) - at);
+        auto value = [&](const std::string& key) {
+            size_t p = event.find("\"" + key + "\": ") + key.size() + 4;
+            return event.substr(p, event.find_first_of(",}", p) - p);
+        };
+        seen.push_back(value("time") + ":" + value("kind") + ":" + value("ran"));
+    }
     EXPECT_EQ(seen, (std::vector<std::string>{"100:1:true", "300:2:true", "600:6:false"})) << json;
     EXPECT_EQ(field("syncQueue"), "3");
 }

@@ -346,5 +346,44 @@ TEST(InterpreterWeb, OnlyHttpAddressesAreRecordedAndNothingIsLaunchedHeadless) {
     EXPECT_EQ(w.errors(), 2);
 }
 
+
+TEST(InterpreterEntryPoints, SeekLineJumpToLabelAndTextConditions) {
+    ScriptWorld w;
+    w.add("_start", {"!V1 = 1", ":Here", "!V2 = 1", "", "!V3 = V3 + 1", "@CLICK"});
+    ASSERT_TRUE(w.start());
+    ScriptSlot& main = w.e.scriptSlots[0];
+    seekLine(w.e, 3);
+    const int32_t atLine3 = main.position;
+    EXPECT_GT(atLine3, 0);
+    seekLine(w.e, 4);
+    EXPECT_GT(main.position, atLine3);
+    w.frames(1);
+    EXPECT_EQ(w.V(1), 0);
+    EXPECT_EQ(w.V(2), 0);
+    EXPECT_EQ(w.V(3), 1);
+
+    EXPECT_EQ(jumpToLabel(w.e, sjis("HERE")), 0);
+    w.e.game.waitKind = WaitRunning;
+    w.frames(1);
+    EXPECT_EQ(w.V(2), 1);
+    EXPECT_EQ(w.V(3), 2);
+    EXPECT_EQ(jumpToLabel(w.e, sjis("nowhere")), 1);
+
+    w.e.interp.workPosition = 7;
+    EXPECT_TRUE(evalTextCondition(w.e, "V3 = 2 & V1 = 0"));
+    EXPECT_FALSE(evalTextCondition(w.e, "V3 > 2"));
+    EXPECT_EQ(w.e.interp.workPosition, 7) << "the running script's work position is kept";
+}
+
+TEST(InterpreterStaffRoll, TextLinesGoToTheRollAndEachEndsTheFrame) {
+    ScriptWorld w;
+    w.add("_start", {"一行\\", "二行\\", "@CLICK"});
+    ASSERT_TRUE(w.start());
+    w.e.game.mode = ModeStaffRoll;
+    EXPECT_EQ(scriptStep(w.e), 1);
+    EXPECT_EQ(w.e.interp.currentMessage, "") << "roll lines are not message text";
+    for (uint8_t byte : w.e.vars.readFlags) ASSERT_EQ(byte, 0);
+}
+
 } // namespace
 } // namespace qarn
