@@ -2,13 +2,7 @@
 【#KEEPER】「今夜も灯りをともそう」
 #HERO は階段を上った。\
 塔のてっぺんは風が強い。
-@SELECT V3
-{
-<灯りをともす
-!V30 = 1
-<朝を待つ
-!V30 = 2
-}
-@IF V30 = 1 @JMP dawn
-@IF V30 = 2 @JMP dawn
+!V30 = V21 / 5
+@IF V30 = 3 @JMP dawn
+夜はまだ終わらない。
 @STOP
