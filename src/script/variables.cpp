@@ -7,6 +7,7 @@
 #include "screens/name_entry.h"
 #include "screens/viewer_pictures.h"
 #include "script/game_reset_values.h"
+#include "script/interpreter.h"
 #include "script/script_errors.h"
 #include "script/script_messages.h"
 #include "shell/engine.h"
@@ -181,7 +182,8 @@ void resetGameVariables(Engine& engine) {
     v.dr.fill(0);
     v.s.fill(0);
     v.l.fill(0);
-    // 2. The scene title being entered.
+    // 2. The scene title (name entry 9) and the name being entered.
+    engine.interp.speakerNames[kSceneTitleName].clear();
     clearNameEntryText(engine);
     // 3. Names-changed mark, configured values and text colours.
     v.s[6] = engine.settings.namesChanged ? 1 : 0;

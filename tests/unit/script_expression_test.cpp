@@ -194,7 +194,9 @@ TEST(Variables, GameResetKeepsGlobalBanks) {
     e.config.textColours[0] = 0x123456;
     e.config.gameOptionVars[1] = 7; // option 1 is mirrored into V7
     e.vars.g[87] = 3;
+    e.interp.speakerNames[kSceneTitleName] = "scene";
     resetGameVariables(e);
+    EXPECT_EQ(e.interp.speakerNames[kSceneTitleName], "") << "the scene title is emptied";
     EXPECT_EQ(e.vars.v[1], 0);
     EXPECT_EQ(e.vars.b[5], 0);
     EXPECT_EQ(e.vars.s[100], 0);
