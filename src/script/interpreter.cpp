@@ -12,26 +12,11 @@
 #include "script/expression_compiler.h"
 #include "script/expression_eval.h"
 #include "script/interpreter_record.h"
+#include "script/record_kinds.h"
 #include "shell/engine.h"
 
 namespace qarn {
 namespace {
-
-enum RecordKind : int {
-    KindMessage = 1,
-    KindDefinition = 2,
-    KindEmptyLine = 3,
-    KindPageEnd = 4,
-    KindClickWait = 5,
-    KindStatement = 6,
-    KindLabel = 7,
-    KindBlockOpen = 8,
-    KindBlockClose = 9,
-    KindOption = 10,
-    KindPlayerName = 12,
-    KindSpeakerText = 13,
-    KindUnknownCommand = 14,
-};
 
 constexpr int kOpSync = 116;
 

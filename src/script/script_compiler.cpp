@@ -4,6 +4,7 @@
 #include "script/command_table.h"
 #include "script/definition_sections.h"
 #include "script/expression_compiler.h"
+#include "script/record_kinds.h"
 #include "script/script_errors.h"
 #include "script/script_messages.h"
 #include "script/script_text.h"
@@ -113,7 +114,7 @@ void ScriptCompiler::closeRecord() {
         report(kMsgRecordTooLong);
         dropPatchesFrom(bodyStart_);
         code_.resize(bodyStart_);
-        emit8(0);
+        emit8(KindNothing);
         length = 1;
     }
     if (code_.size() + 1 > kMaxCodeSize) {
@@ -207,7 +208,7 @@ CompiledScript ScriptCompiler::compileLines(std::string_view name, std::vector<s
         if (pendingWait_ == 1) {
             beginRecord();
             waitBody_ = code_.size();
-            emit8(settings_.textWaitMode == 0 ? 4 : 0);
+            emit8(settings_.textWaitMode == 0 ? KindPageEnd : KindNothing);
             closeRecord();
             if (codeFull_) break;
             pendingWait_ = 2;
@@ -243,7 +244,7 @@ void ScriptCompiler::compileScriptLine(std::string line) {
 
     beginRecord();
     if (line.empty()) {
-        emit8(settings_.textWaitMode == 2 && afterText_ ? 4 : 3);
+        emit8(settings_.textWaitMode == 2 && afterText_ ? KindPageEnd : KindEmptyLine);
         afterText_ = false;
         closeRecord();
         return;
@@ -269,11 +270,11 @@ void ScriptCompiler::compileScriptLine(std::string line) {
 
     switch (line[0]) {
     case '!':
-        emit8(6);
+        emit8(KindStatement);
         compileExpression(std::string_view(line).substr(1), code_, sink_);
         break;
     case '#':
-        emit8(2);
+        emit8(KindDefinition);
         emitPooled(line);
         if (auto macro = parseMacroLine(line)) fileMacros_.push_back(std::move(*macro));
         break;
@@ -290,14 +291,14 @@ void ScriptCompiler::compileScriptLine(std::string line) {
     }
     case '/':
     case ';':
-        emit8(2);
+        emit8(KindDefinition);
         emit16(-1);
         break;
     case ':': compileLabel(line); break;
     case '<': compileOption(line); break;
-    case '=': emit8(5); break;
+    case '=': emit8(KindClickWait); break;
     case '>': compileSpeaker(line); break;
-    case '\\': emit8(4); break;
+    case '\\': emit8(KindPageEnd); break;
     case '{': compileBlockOpen(line); break;
     case '}': compileBlockClose(line); break;
     default: compileMessage(line); break;
@@ -316,7 +317,7 @@ void ScriptCompiler::compileMessage(const std::string& line) {
         text.resize(text.size() - 2);
         continues = true;
     }
-    emit8(1);
+    emit8(KindMessage);
     emitPooledAsWritten(text, false);
     if (!continues) pendingWait_ = 1;
     afterText_ = true;
@@ -328,18 +329,18 @@ void ScriptCompiler::compileLabel(const std::string& line) {
     for (size_t i = 0; i < labelNames_.size(); ++i) {
         if (sjisUpper(labelNames_[i]) == key) {
             report(std::string(kMsgDuplicateLabel) + name);
-            emit8(7);
+            emit8(KindLabel);
             emit8(int32_t(i));
             return;
         }
     }
     if (labelNames_.size() >= kMaxLabels) {
         report(std::string(kMsgTooManyLabels) + name);
-        emit8(0);
+        emit8(KindNothing);
         return;
     }
     labelNames_.push_back(name);
-    emit8(7);
+    emit8(KindLabel);
     emit8(int32_t(labelNames_.size() - 1));
     labelOffsets_.push_back(static_cast<uint16_t>(code_.size()));
 }
@@ -354,7 +355,7 @@ void ScriptCompiler::compileOption(const std::string& line) {
         condition = rest.substr(0, close);
         text = close == std::string::npos ? std::string() : rest.substr(close + 1);
     }
-    emit8(10);
+    emit8(KindOption);
     emitPooledAsWritten(text);
     if (hasCondition) {
         compileExpression(condition, code_, sink_);
@@ -371,22 +372,22 @@ void ScriptCompiler::compileSpeaker(const std::string& line) {
         std::string wide = std::string(kMarkWideDollar) + kMarkWideZero;
         wide.back() = static_cast<char>(wide.back() + n);
         if (rest == narrow || rest == wide) {
-            emit8(12);
+            emit8(KindPlayerName);
             emit8(n);
             return;
         }
     }
-    emit8(13);
+    emit8(KindSpeakerText);
     emitPooledAsWritten(rest);
 }
 
 void ScriptCompiler::compileBlockOpen(const std::string& line) {
     if (blockDepth_ >= 9) {
         report(std::string(kMsgNestTooDeep) + line);
-        emit8(0);
+        emit8(KindNothing);
         return;
     }
-    emit8(8);
+    emit8(KindBlockOpen);
     emit8(blockKind_[blockDepth_]);
     emit16(0);
     blockStart_[blockDepth_] = uint32_t(code_.size());
@@ -396,12 +397,12 @@ void ScriptCompiler::compileBlockOpen(const std::string& line) {
 void ScriptCompiler::compileBlockClose(const std::string& line) {
     if (blockDepth_ <= 0) {
         report(std::string(kMsgBadBlock) + line);
-        emit8(0);
+        emit8(KindNothing);
         return;
     }
     --blockDepth_;
     int kind = blockKind_[blockDepth_];
-    emit8(9);
+    emit8(KindBlockClose);
     emit8(kind);
     emit16(int32_t(kind == 2 ? loopStart_[blockDepth_] : blockStart_[blockDepth_]));
     put16At(blockStart_[blockDepth_] - 2, uint32_t(code_.size()));

@@ -2,6 +2,7 @@
 
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
+#include "script/record_kinds.h"
 #include "script/variable_banks.h"
 
 #include <cstdio>
@@ -40,9 +41,11 @@ const std::map<int, const char*>& layouts() {
 const std::map<int, std::string>& mnemonics() {
     static const std::map<int, std::string> m = [] {
         std::map<int, std::string> r = {
-            {0, "NOP"},   {1, "MSG"},    {2, "DEF"},    {3, "EMPTY"},  {4, "PAGE"},
-            {5, "WAIT"},  {6, "STMT"},   {7, "LABEL"},  {8, "OPEN"},   {9, "CLOSE"},
-            {10, "OPTION"}, {12, "PLAYER_NAME"}, {13, "NAME"}, {14, "UNKNOWN"},
+            {KindNothing, "NOP"},      {KindMessage, "MSG"},         {KindDefinition, "DEF"},
+            {KindEmptyLine, "EMPTY"},  {KindPageEnd, "PAGE"},        {KindClickWait, "WAIT"},
+            {KindStatement, "STMT"},   {KindLabel, "LABEL"},         {KindBlockOpen, "OPEN"},
+            {KindBlockClose, "CLOSE"}, {KindOption, "OPTION"},       {KindPlayerName, "PLAYER_NAME"},
+            {KindSpeakerText, "NAME"}, {KindUnknownCommand, "UNKNOWN"},
             {33, "SELECT"}, {34, "CLICKMAP"}, {42, "SWITCH"}, {52, "CJMP"},
         };
         for (const auto& k : commandKeywords()) {
