@@ -96,6 +96,8 @@ std::optional<std::string> fromUtf8(std::string_view utf8, Codepage to) {
     return out;
 }
 
+std::string sjisLiteral(const char* utf8) { return fromUtf8(utf8).value_or(utf8); }
+
 size_t firstUnconvertible(std::string_view utf8, Codepage to) {
     std::string out;
     Converter conv(iconvName(to), "UTF-8");

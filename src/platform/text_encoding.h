@@ -36,6 +36,11 @@ std::string toUtf8(std::string_view bytes, Codepage from = Codepage::Cp932);
 // (or the input is not valid UTF-8).
 std::optional<std::string> fromUtf8(std::string_view utf8, Codepage to = Codepage::Cp932);
 
+// Shift-JIS bytes of a UTF-8 text literal in the engine's own source (the
+// messages and labels it writes). A literal CP932 cannot hold is kept as
+// written.
+std::string sjisLiteral(const char* utf8);
+
 // Byte offset of the first UTF-8 character that the code page cannot hold,
 // or npos when the whole text converts.
 size_t firstUnconvertible(std::string_view utf8, Codepage to = Codepage::Cp932);

@@ -38,10 +38,8 @@ enum FlowOpcode : int {
 
 enum BlockKind : int { BlockPlain = 0, BlockCondition = 1, BlockLoop = 2 };
 
-std::string sj(const char* utf8) { return fromUtf8(utf8).value_or(utf8); }
-
 void reportMissingScript(Engine& e, const std::string& name) {
-    reportRuntime(e, "スクリプト(", name + sj(")がない"));
+    reportRuntime(e, "スクリプト(", name + sjisLiteral(")がない"));
 }
 
 // The label's position in a slot, or -1 when the script has no such label
@@ -63,7 +61,7 @@ int32_t findLabel(Engine& e, ScriptSlot& slot, const std::string& label) {
 int loadInto(Engine& e, const std::string& name, int slot, int chainDepth) {
     if (slot < 0 || slot >= kScriptSlotCount) return 1;
     if (loadScriptEntry(e, name, slot) != 0) {
-        reportRuntime(e, "スクリプト", name + sj("がない"));
+        reportRuntime(e, "スクリプト", name + sjisLiteral("がない"));
         return 1;
     }
     ScriptSlot& s = e.scriptSlots[static_cast<size_t>(slot)];
@@ -74,7 +72,7 @@ int loadInto(Engine& e, const std::string& name, int slot, int chainDepth) {
     recordStartsOf(s);
     if (slot == kMainSlot) {
         std::string chain;
-        const std::string arrow = sj("→");
+        const std::string arrow = sjisLiteral("→");
         for (int i = 0; i < chainDepth && i < kCallLevels; ++i)
             chain += e.interp.callScript[static_cast<size_t>(i)] + arrow;
         addSequenceLine(e, chain + name);

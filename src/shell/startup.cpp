@@ -32,12 +32,10 @@ namespace qarn {
 namespace {
 
 // Texts of the engine are Shift-JIS; the literals here are written in UTF-8.
-std::string sj(const char* utf8) { return fromUtf8(utf8).value_or(utf8); }
-
-void label(Engine& e, const char* utf8) { logStartupLabel(e, sj(utf8)); }
+void label(Engine& e, const char* utf8) { logStartupLabel(e, sjisLiteral(utf8)); }
 
 void fatal(Engine& e, const char* utf8) {
-    e.platform.messageBox(sj(utf8), e.config.gameTitle);
+    e.platform.messageBox(sjisLiteral(utf8), e.config.gameTitle);
     e.shell.quitRequested = 1;
 }
 
@@ -91,8 +89,8 @@ void loadSets(Engine& e, const char* script, bool sprites) {
 
 void chooseFontFace(Engine& e) {
     SettingsStore& s = e.settings;
-    std::string face = sj(e.config.defaultFont == 1 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
-    if (e.config.preferMeiryo && fontFaceInstalled(e, sj("メイリオ"))) face = sj("メイリオ");
+    std::string face = sjisLiteral(e.config.defaultFont == 1 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    if (e.config.preferMeiryo && fontFaceInstalled(e, sjisLiteral("メイリオ"))) face = sjisLiteral("メイリオ");
     s.fontFace = s.fontName.empty() ? face : s.fontName;
     s.glyphCellWidth = s.fontSize + 12;
     s.glyphCellHeight = s.fontSize + 22;
@@ -103,7 +101,7 @@ void chooseFontFace(Engine& e) {
 bool loadSettings(Engine& e) {
     // 1. The game's own subfolder, when it exists, is the game folder.
     e.folders.game.setRoot(fs::path(e.options.gameDir.empty() ? "." : e.options.gameDir));
-    if (auto sub = e.folders.game.find(sj("ヴォルネルSE7"))) {
+    if (auto sub = e.folders.game.find(sjisLiteral("ヴォルネルSE7"))) {
         std::error_code ec;
         if (fs::is_directory(*sub, ec)) e.folders.game.setRoot(*sub);
     }
