@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/image_files.h"
 #include "platform/instance_lock.h"
 #include "support/game_fixture.h"
 #include "support/run_process.h"
@@ -134,8 +135,12 @@ TEST_F(HeadlessRun, ScreenshotOfAPass) {
     auto r = qarn({"--headless", "--frames", "4", "--screenshot", "2:" + shot, makeGame()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string png = test::readFile(shot);
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto image = decodePng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(image->height, 480);
+    // A game that shows nothing presents the cleared, opaque back buffer.
+    for (uint32_t px : image->pixels) ASSERT_EQ(px, 0xFF000000u);
 }
 
 TEST_F(HeadlessRun, BadOptionsAreRefused) {
