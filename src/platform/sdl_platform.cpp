@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -97,7 +99,26 @@ LocalDateTime SdlPlatform::localTime() {
 
 bool SdlPlatform::ensureVideo() {
     if (videoUp_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (videoFailed_) return false;
+    videoFailed_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "qarn: cannot open the game window: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a player
+    // would be left with an invisible game. Only an explicit choice of such a
+    // driver (SDL_VIDEODRIVER) runs on one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(chosen && *chosen)) {
+        std::fprintf(stderr,
+                     "qarn: no display to open the game window on (set DISPLAY or WAYLAND_DISPLAY, "
+                     "or run with --headless)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    videoFailed_ = false;
     videoUp_ = true;
     return true;
 }

@@ -84,6 +84,7 @@ private:
 
     WindowOptions options_;
     bool videoUp_ = false;
+    bool videoFailed_ = false; // reported once; never retried
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* picture_ = nullptr;
