@@ -78,6 +78,11 @@ struct Kernels {
                     const ComposeParams& p);
     SampleFn sampleNearest;
     SampleFn sampleBilinear;
+    // The bilinear sampler for rows whose every sample has its four
+    // neighbours inside the source, so no tap is clamped: 0 <= floor(u - 0.5)
+    // <= width - 2 and 0 <= floor(v - 0.5) <= height - 2 for each sample
+    // (see insideSpan). Same results as sampleBilinear.
+    SampleFn sampleBilinearInside;
     StretchRowFn bilinearStretchRow;
     // The pixel-image blend: where s.a != 0, each of b, g, r of the target
     // becomes ((255 - s.a) * d + s * s.a) >> 8; the target alpha is kept, or
@@ -86,6 +91,14 @@ struct Kernels {
 };
 
 const Kernels& kernels(KernelLevel level);
+
+// Narrows [k0, k1] to the samples i whose coordinate c + i*d lies in
+// [lo, hi] (k1 < k0 when there are none).
+void keepWithin(int64_t c, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1);
+// Narrows [k0, k1] to the samples of a row (u + i*du, v + i*dv) that
+// sampleBilinearInside may take from a width x height source.
+void insideSpan(int64_t u, int64_t v, int64_t du, int64_t dv, int width, int height, int64_t& k0,
+                int64_t& k1);
 // The widest level this processor runs.
 KernelLevel bestKernelLevel();
 bool kernelLevelSupported(KernelLevel level);

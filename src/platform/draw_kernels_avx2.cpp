@@ -6,6 +6,9 @@
 // nearest sampler is the reference one.
 #include <immintrin.h>
 
+#include <algorithm>
+
+
 #include "platform/draw_kernels.h"
 
 #define QARN_AVX2 __attribute__((target("avx2")))
@@ -215,8 +218,9 @@ QARN_AVX2 inline __m256i bilinearFour(const uint32_t* base, const int32_t* top,
     return _mm256_packs_epi32(r0, r1);
 }
 
-QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
-                              int64_t du, int64_t dv) {
+// Any row, edges clamped: eight samples a step with their taps in vectors.
+QARN_AVX2 void bilinearClamped(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                               int64_t du, int64_t dv) {
     // 32-bit lanes hold every coordinate of the row when both ends fit.
     const int64_t limit = int64_t{1} << 30;
     auto fits = [&](int64_t c) { return c > -limit && c < limit; };
@@ -251,6 +255,115 @@ QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64
         vv = _mm256_add_epi32(vv, dv8);
     }
     ref::sampleBilinear(out + i, n - i, src, u + i * du, v + i * dv, du, dv);
+}
+
+// Eight bytes at p in every 64-bit part of a vector (a plain load).
+QARN_AVX2 inline __m256i broadcast64(const uint32_t* p) {
+    return _mm256_castpd_si256(_mm256_broadcast_sd(reinterpret_cast<const double*>(p)));
+}
+
+// Samples J (low lane) and J + 4 (high lane) of a block of eight whose
+// row-pair offsets are in `at` and whose weights are in wy (bytes 127 - fy,
+// fy in each 32-bit lane) and wx (words 128 - fx, fx): four 32-bit channels
+// per lane. The vertical pass weighs the top pixel with 127 - fy (so the
+// weight fits a signed byte) and adds it once more.
+template <int J>
+QARN_AVX2 inline __m256i insideTwo(const uint32_t* r0, const uint32_t* r1, const int32_t* at,
+                                   __m256i wy, __m256i wx) {
+    const __m256i lo = _mm256_blend_epi32(broadcast64(r0 + at[J]), broadcast64(r1 + at[J]), 0xCC);
+    const __m256i hi =
+        _mm256_blend_epi32(broadcast64(r0 + at[J + 4]), broadcast64(r1 + at[J + 4]), 0xCC);
+    // Per lane: p00 p01 from the top row, p10 p11 from the bottom one,
+    // reordered to (top, bottom) byte pairs, left and right column side by
+    // side for each channel.
+    const __m256i order = _mm256_setr_epi8(0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15,
+                                           0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15);
+    const __m256i pairs = _mm256_shuffle_epi8(_mm256_blend_epi32(lo, hi, 0xF0), order);
+    const __m256i fy = _mm256_shuffle_epi8(wy, _mm256_set1_epi16(((4 * J + 1) << 8) | (4 * J)));
+    const __m256i columns = _mm256_add_epi16(_mm256_maddubs_epi16(pairs, fy),
+                                             _mm256_and_si256(pairs, _mm256_set1_epi16(0xFF)));
+    const __m256i fx = _mm256_shuffle_epi32(wx, J * 0x55);
+    return _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(columns, fx), _mm256_set1_epi32(8192)), 14);
+}
+
+// Blocks of eight samples whose four neighbours all lie inside the source
+// (no clamping): 0 <= floor(u - 0.5) <= width - 2, likewise v. n is a
+// multiple of 8 and the pitch below 32768.
+QARN_AVX2 void bilinearInside(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                              int64_t du, int64_t dv) {
+    // Every coordinate of the blocks fits 32 bits; lanes wrap like uint32.
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u - 32768)),
+                                  _mm256_mullo_epi32(step, _mm256_set1_epi32(static_cast<int>(du))));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v - 32768)),
+                                  _mm256_mullo_epi32(step, _mm256_set1_epi32(static_cast<int>(dv))));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(dv) * 8u));
+    const __m256i rowWeights = _mm256_set1_epi32((src.pitch << 16) | 1);
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m256i c127 = _mm256_set1_epi32(127), c128 = _mm256_set1_epi32(128);
+    const uint32_t* r0 = src.pixels;
+    const uint32_t* r1 = src.pixels + src.pitch;
+    alignas(32) int32_t at[8];
+    constexpr int kAhead = 128; // samples; best of 16 to 512 on a 1024 x 768 turn
+    for (int i = 0; i < n; i += 8) {
+        // Offset y * pitch + x with x and y as the two 16-bit halves.
+        const __m256i xy = _mm256_or_si256(_mm256_srli_epi32(tu, 16), _mm256_and_si256(tv, high));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_madd_epi16(xy, rowWeights));
+        // Read the offsets back from memory: plain loads are cheaper than
+        // taking eight lanes out of a vector.
+        asm("" : : "r"(at) : "memory");
+        if (i + kAhead < n) {
+            // The first and last sample of a block further on, asked for
+            // early: a turned row meets a new source row every few samples,
+            // and the first-level cache no longer holds what the row above read.
+            const int64_t first = i + kAhead, last = std::min<int64_t>(first + 7, n - 1);
+            const int64_t fa = ((v + first * dv - 32768) >> 16) * src.pitch + ((u + first * du - 32768) >> 16);
+            const int64_t fb = ((v + last * dv - 32768) >> 16) * src.pitch + ((u + last * du - 32768) >> 16);
+            _mm_prefetch(reinterpret_cast<const char*>(r0 + fa), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r1 + fa), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r0 + fb), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r1 + fb), _MM_HINT_T0);
+        }
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tu, 9), c127);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 9), c127);
+        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(c127, fy), _mm256_slli_epi32(fy, 8));
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(c128, fx), _mm256_slli_epi32(fx, 16));
+        // 0 1 | 4 5 and 2 3 | 6 7, packed to 0 1 2 3 | 4 5 6 7.
+        const __m256i s01 = _mm256_packs_epi32(insideTwo<0>(r0, r1, at, wy, wx),
+                                               insideTwo<1>(r0, r1, at, wy, wx));
+        const __m256i s23 = _mm256_packs_epi32(insideTwo<2>(r0, r1, at, wy, wx),
+                                               insideTwo<3>(r0, r1, at, wy, wx));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(s01, s23));
+        tu = _mm256_add_epi32(tu, du8);
+        tv = _mm256_add_epi32(tv, dv8);
+    }
+}
+
+// Rows known to lie inside the source: blocks of eight, the last one moved
+// back to end with the row (its overlap is written twice, the same values).
+QARN_AVX2 void sampleInside(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                            int64_t du, int64_t dv) {
+    if (n < 8 || src.pitch >= 32768) return ref::sampleBilinear(out, n, src, u, v, du, dv);
+    const int blocks = n / 8 * 8;
+    bilinearInside(out, blocks, src, u, v, du, dv);
+    if (blocks < n)
+        bilinearInside(out + n - 8, 8, src, u + (n - 8) * du, v + (n - 8) * dv, du, dv);
+}
+
+// The samples whose neighbours all lie inside the source go through the
+// unclamped kernel in blocks of eight; the rest through the clamped one.
+QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                              int64_t du, int64_t dv) {
+    int64_t k0 = 0, k1 = n - 1;
+    insideSpan(u, v, du, dv, src.width, src.height, k0, k1);
+    const int64_t blocks = k1 >= k0 && src.pitch < 32768 ? (k1 - k0 + 1) / 8 * 8 : 0;
+    if (blocks < 8) return bilinearClamped(out, n, src, u, v, du, dv);
+    const int a = static_cast<int>(k0), b = a + static_cast<int>(blocks);
+    if (a > 0) bilinearClamped(out, a, src, u, v, du, dv);
+    bilinearInside(out + a, b - a, src, u + a * du, v + a * dv, du, dv);
+    if (b < n) bilinearClamped(out + b, n - b, src, u + b * du, v + b * dv, du, dv);
 }
 
 // Two stretch samples: sample i in the low lane, i + 1 in the high one.
@@ -300,7 +413,7 @@ QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, i
 
 } // namespace
 
-const Kernels table = {copyOpaque,         compose,           ref::sampleNearest, sampleBilinear,
-                       bilinearStretchRow, blendOver};
+const Kernels table = {copyOpaque,   compose,            ref::sampleNearest, sampleBilinear,
+                       sampleInside, bilinearStretchRow, blendOver};
 
 } // namespace qarn::draw::avx2

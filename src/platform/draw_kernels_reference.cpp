@@ -1,6 +1,7 @@
 // The plain reference kernels: the definition of every row operation's
 // arithmetic, and the kernels used for row tails by the vector versions.
 #include <algorithm>
+#include <utility>
 
 #include "platform/draw_kernels.h"
 
@@ -126,10 +127,42 @@ void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha) 
 } // namespace ref
 
 namespace {
-const Kernels referenceTable = {ref::copyOpaque,     ref::compose,
-                                ref::sampleNearest,  ref::sampleBilinear,
-                                ref::bilinearStretchRow, ref::blendOver};
+const Kernels referenceTable = {ref::copyOpaque,         ref::compose,
+                                ref::sampleNearest,      ref::sampleBilinear,
+                                ref::sampleBilinear,     ref::bilinearStretchRow,
+                                ref::blendOver};
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
 } // namespace
+
+void keepWithin(int64_t c, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+    if (d == 0) {
+        if (c < lo || c > hi) k1 = k0 - 1;
+        return;
+    }
+    if (d < 0) { // the same walk mirrored: -c - i*d in [-hi, -lo]
+        c = -c;
+        d = -d;
+        std::swap(lo, hi);
+        lo = -lo;
+        hi = -hi;
+    }
+    k0 = std::max(k0, -floorDiv(c - lo, d));
+    k1 = std::min(k1, floorDiv(hi - c, d));
+}
+
+void insideSpan(int64_t u, int64_t v, int64_t du, int64_t dv, int width, int height, int64_t& k0,
+                int64_t& k1) {
+    if (width < 2 || height < 2) {
+        k1 = k0 - 1;
+        return;
+    }
+    keepWithin(u, du, 32768, int64_t{width - 1} * 65536 + 32767, k0, k1);
+    keepWithin(v, dv, 32768, int64_t{height - 1} * 65536 + 32767, k0, k1);
+}
 
 bool kernelLevelSupported(KernelLevel level) {
     switch (level) {

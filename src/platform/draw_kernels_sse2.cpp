@@ -259,7 +259,7 @@ void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, 
     }
 }
 
-const Kernels table = {copyOpaque,         compose,           ref::sampleNearest, sampleBilinear,
-                       bilinearStretchRow, blendOver};
+const Kernels table = {copyOpaque,     compose,            ref::sampleNearest, sampleBilinear,
+                       sampleBilinear, bilinearStretchRow, blendOver};
 
 } // namespace qarn::draw::sse2

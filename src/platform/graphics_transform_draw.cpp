@@ -11,30 +11,6 @@ namespace qarn {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
-
-// The integers k with lo <= a + k*d <= hi, intersected into [k0, k1].
-void limitRange(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
-    if (d == 0) {
-        if (a < lo || a > hi) k1 = k0 - 1;
-        return;
-    }
-    int64_t from, to;
-    if (d > 0) {
-        from = ceilDiv(lo - a, d);
-        to = floorDiv(hi - a, d);
-    } else {
-        from = ceilDiv(hi - a, d);
-        to = floorDiv(lo - a, d);
-    }
-    k0 = std::max(k0, from);
-    k1 = std::min(k1, to);
-}
-
 constexpr double kFixed = 65536.0;
 
 } // namespace
@@ -80,7 +56,9 @@ int Graphics::drawRotated(double x, double y, double cx, double cy, double scale
     const int64_t du = std::llround(c / scale * kFixed), dv = std::llround(-sn / scale * kFixed);
     const int64_t uMax = int64_t{s->width} * 65536 - 1, vMax = int64_t{s->height} * 65536 - 1;
     const draw::SourceView view = {s->pixels.data(), s->width, s->height, s->width};
-    draw::SampleFn sample = bilinear_ ? kernels_->sampleBilinear : kernels_->sampleNearest;
+    // Each row is sampled in up to three pieces: the samples whose bilinear
+    // neighbours all lie inside the source go through the unclamped sampler,
+    // the ones near the edges through the clamping one.
     if (rowBuffer_.size() < static_cast<size_t>(bx1 - bx0 + 1)) rowBuffer_.resize(bx1 - bx0 + 1);
     for (int64_t row = by0; row <= by1; ++row) {
         const double dx = bx0 + 0.5 - x, dy = row + 0.5 - y;
@@ -88,12 +66,27 @@ int Graphics::drawRotated(double x, double y, double cx, double cy, double scale
         const int64_t v0 = std::llround((cy + (-sn * dx + c * dy) / scale) * kFixed);
         // The pixels whose sample point lies inside the source, exactly.
         int64_t k0 = 0, k1 = bx1 - bx0;
-        limitRange(u0, du, 0, uMax, k0, k1);
-        limitRange(v0, dv, 0, vMax, k0, k1);
+        draw::keepWithin(u0, du, 0, uMax, k0, k1);
+        draw::keepWithin(v0, dv, 0, vMax, k0, k1);
         if (k1 < k0) continue;
-        const int n = static_cast<int>(k1 - k0 + 1);
-        sample(rowBuffer_.data(), n, view, u0 + k0 * du, v0 + k0 * dv, du, dv);
-        composeRow(t.pixels + row * t.width + bx0 + k0, rowBuffer_.data(), nullptr, n, p);
+        auto piece = [&](int64_t from, int64_t to, draw::SampleFn fn) {
+            if (to >= from)
+                fn(rowBuffer_.data() + (from - k0), static_cast<int>(to - from + 1), view,
+                   u0 + from * du, v0 + from * dv, du, dv);
+        };
+        int64_t i0 = k0, i1 = k1;
+        if (bilinear_) draw::insideSpan(u0, v0, du, dv, s->width, s->height, i0, i1);
+        if (!bilinear_) {
+            piece(k0, k1, kernels_->sampleNearest);
+        } else if (i1 < i0) {
+            piece(k0, k1, kernels_->sampleBilinear);
+        } else {
+            piece(k0, i0 - 1, kernels_->sampleBilinear);
+            piece(i0, i1, kernels_->sampleBilinearInside);
+            piece(i1 + 1, k1, kernels_->sampleBilinear);
+        }
+        composeRow(t.pixels + row * t.width + bx0 + k0, rowBuffer_.data(), nullptr,
+                   static_cast<int>(k1 - k0 + 1), p);
     }
     return 0;
 }
@@ -138,7 +131,7 @@ void Graphics::drawTriangle(const double dst[3][2], const double src[3][2],
             const int64_t ex = b[0] - a[0], ey = b[1] - a[1];
             // E(px) = ex*(cy - ay) - ey*(2px + 1 - ax) > 0, or = 0 on a top-left edge.
             const bool topLeft = ey < 0 || (ey == 0 && ex > 0);
-            limitRange(ex * (cy - a[1]) - ey * (1 - a[0]), -2 * ey, topLeft ? 0 : 1, big, k0, k1);
+            draw::keepWithin(ex * (cy - a[1]) - ey * (1 - a[0]), -2 * ey, topLeft ? 0 : 1, big, k0, k1);
         }
         if (k1 < k0) continue;
         const int n = static_cast<int>(k1 - k0 + 1);

@@ -3,6 +3,7 @@
 // kernel level with the results compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -18,6 +19,13 @@ namespace {
 std::vector<KernelLevel> vectorLevels() {
     std::vector<KernelLevel> levels = {KernelLevel::Sse2};
     if (draw::kernelLevelSupported(KernelLevel::Avx2)) levels.push_back(KernelLevel::Avx2);
+    return levels;
+}
+
+// The vector levels and the reference itself.
+std::vector<KernelLevel> allLevels() {
+    std::vector<KernelLevel> levels = vectorLevels();
+    levels.push_back(KernelLevel::Reference);
     return levels;
 }
 
@@ -97,11 +105,58 @@ TEST(GraphicsSimd, BilinearSamplerMatchesReference) {
     }
 }
 
+// Rows that stay clear of the edges (the unclamped sampler), and rows that
+// cross them on sources large enough for the vector paths' inside blocks.
+TEST(GraphicsSimd, InsideRowsMatchTheReferenceSampler) {
+    std::mt19937 rng(4);
+    for (KernelLevel level : allLevels()) {
+        const auto& k = draw::kernels(level);
+        int insideRows = 0;
+        for (int trial = 0; trial < 1000; ++trial) {
+            const int w = 2 + static_cast<int>(rng() % 200), h = 2 + static_cast<int>(rng() % 120);
+            const int pitch = w + static_cast<int>(rng() % 5); // views of wider pictures
+            auto pixels = randomPixels(rng, static_cast<size_t>(pitch) * h);
+            draw::SourceView view{pixels.data(), w, h, pitch};
+            int64_t u = static_cast<int64_t>(rng() % (w * 3 * 65536)) - w * 65536;
+            int64_t v = static_cast<int64_t>(rng() % (h * 3 * 65536)) - h * 65536;
+            const int64_t range = (trial % 4 == 0) ? 4 * 65536 : 65536 / 4;
+            const int64_t du = static_cast<int64_t>(rng() % (2 * range)) - range;
+            const int64_t dv = (trial % 5 == 0) ? 0 : static_cast<int64_t>(rng() % (2 * range)) - range;
+            const int n = static_cast<int>(rng() % 600);
+            std::vector<uint32_t> expect(n), got(n);
+            draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, dv);
+            k.sampleBilinear(got.data(), n, view, u, v, du, dv);
+            ASSERT_EQ(expect, got) << "level " << int(level) << " trial " << trial;
+            int64_t k0 = 0, k1 = n - 1;
+            draw::insideSpan(u, v, du, dv, w, h, k0, k1);
+            if (k1 < k0) continue;
+            // The span is exact: every sample in it has all four neighbours
+            // inside, and the ones just outside it do not.
+            auto inside = [&](int64_t i) {
+                const int64_t x = (u + i * du - 32768) >> 16, y = (v + i * dv - 32768) >> 16;
+                return x >= 0 && x <= w - 2 && y >= 0 && y <= h - 2;
+            };
+            ASSERT_TRUE(inside(k0) && inside(k1)) << trial;
+            if (k0 > 0) {
+                ASSERT_FALSE(inside(k0 - 1)) << trial;
+            }
+            if (k1 < n - 1) {
+                ASSERT_FALSE(inside(k1 + 1)) << trial;
+            }
+            const int m = static_cast<int>(k1 - k0 + 1);
+            insideRows += m >= 8;
+            std::vector<uint32_t> part(m);
+            k.sampleBilinearInside(part.data(), m, view, u + k0 * du, v + k0 * dv, du, dv);
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), expect.begin() + k0))
+                << "inside, level " << int(level) << " trial " << trial;
+        }
+        EXPECT_GT(insideRows, 100); // the block path ran
+    }
+}
+
 TEST(GraphicsSimd, StretchRowsMatchTheBilinearSampler) {
     std::mt19937 rng(3);
-    std::vector<KernelLevel> levels = vectorLevels();
-    levels.push_back(KernelLevel::Reference);
-    for (KernelLevel level : levels) {
+    for (KernelLevel level : allLevels()) {
         const auto& k = draw::kernels(level);
         for (int trial = 0; trial < 1500; ++trial) {
             const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 9);
@@ -223,6 +278,45 @@ TEST(GraphicsSimd, RandomDrawSequencesMatchReference) {
                 const Surface* b = vector.graphicSurface(r.graphics[1]);
                 ASSERT_EQ(a->pixels, b->pixels) << "graphic target, step " << i;
             }
+        }
+    }
+}
+
+// Turned and scaled draws of pictures larger than the target, at random
+// angles, scales and positions (partly or wholly outside), into the back
+// buffer and into a smaller graphic as the target.
+TEST(GraphicsSimd, RandomRotationsMatchReference) {
+    for (KernelLevel level : vectorLevels()) {
+        Graphics reference(160, 120), vector(160, 120);
+        reference.setKernelLevel(KernelLevel::Reference);
+        vector.setKernelLevel(level);
+        std::mt19937 rng(7);
+        int picture = -1, target = -1;
+        const int pw = 211, ph = 157;
+        auto pixels = randomPixels(rng, static_cast<size_t>(pw) * ph);
+        for (Graphics* g : {&reference, &vector}) {
+            int img = g->makeImage(pw, ph, true);
+            std::copy(pixels.begin(), pixels.end(), reinterpret_cast<uint32_t*>(g->imagePixels(img)));
+            picture = g->makeGraphicFromImage(img);
+            target = g->makeGraphic(97, 61, true);
+        }
+        for (int i = 0; i < 300; ++i) {
+            const double x = static_cast<int>(rng() % 700) / 2.0 - 100, y = static_cast<int>(rng() % 500) / 2.0 - 80;
+            const double angle = (static_cast<int>(rng() % 20000) - 10000) / 1000.0;
+            const double scale = (rng() % 500 + 5) / 100.0 * ((rng() & 7) ? 1 : -1);
+            const bool bilinear = rng() % 4 != 0, toGraphic = rng() % 4 == 0;
+            const int param = rng() % 3 == 0 ? 255 : static_cast<int>(rng() % 256);
+            for (Graphics* g : {&reference, &vector}) {
+                g->setBilinear(bilinear);
+                g->setBlendMode(BlendMode::Alpha, param);
+                if (toGraphic) g->setDrawTarget(target);
+                g->drawRotated(x, y, scale, angle, picture, i % 2 == 0);
+                g->setDrawTargetBackBuffer();
+            }
+            ASSERT_EQ(0, std::memcmp(reference.backBuffer(), vector.backBuffer(), sizeof(uint32_t) * 160 * 120))
+                << "level " << int(level) << " draw " << i;
+            ASSERT_EQ(reference.graphicSurface(target)->pixels, vector.graphicSurface(target)->pixels)
+                << "level " << int(level) << " draw " << i;
         }
     }
 }
