@@ -161,4 +161,3 @@ BENCHMARK(BM_RotatedScaledNearest)->DenseRange(0, 2);
 BENCHMARK(BM_RuleDraw)->DenseRange(0, 2);
 BENCHMARK(BM_BoxFill)->DenseRange(0, 2);
 BENCHMARK(BM_BoxFillBlend)->DenseRange(0, 2);
-

@@ -2,8 +2,11 @@
 // have AVX2 (see kernels() in draw_kernels_reference.cpp), with the same
 // arithmetic as the reference. The bilinear sampler works out eight sample
 // addresses and weights at once and reads the pixels as left/right pairs
-// (gathers are slower than plain loads on the machines we measured); the
-// nearest sampler is the reference one.
+// (gathers are slower than plain loads on the machines we measured). Rows,
+// or the parts of rows, whose samples need no clamping at the source's edges
+// take unclamped block kernels; both samplers ask for the source lines of
+// samples further along the row early, since a turned row meets a new
+// source row every few samples.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -366,6 +369,46 @@ QARN_AVX2 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64
     if (b < n) bilinearClamped(out + b, n - b, src, u + b * du, v + b * dv, du, dv);
 }
 
+// Nearest samples, eight a step where the points lie inside the source (no
+// clamping needed), the clamped reference elsewhere.
+QARN_AVX2 void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                             int64_t du, int64_t dv) {
+    int64_t k0 = 0, k1 = n - 1;
+    keepWithin(u, du, 0, int64_t{src.width} * 65536 - 1, k0, k1);
+    keepWithin(v, dv, 0, int64_t{src.height} * 65536 - 1, k0, k1);
+    const int64_t blocks = k1 >= k0 && src.pitch < 32768 ? (k1 - k0 + 1) / 8 * 8 : 0;
+    if (blocks < 8) return ref::sampleNearest(out, n, src, u, v, du, dv);
+    const int a = static_cast<int>(k0), b = a + static_cast<int>(blocks);
+    if (a > 0) ref::sampleNearest(out, a, src, u, v, du, dv);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int64_t ua = u + a * du, va = v + a * dv;
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ua)),
+                                  _mm256_mullo_epi32(step, _mm256_set1_epi32(static_cast<int>(du))));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(va)),
+                                  _mm256_mullo_epi32(step, _mm256_set1_epi32(static_cast<int>(dv))));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(dv) * 8u));
+    const __m256i rowWeights = _mm256_set1_epi32((src.pitch << 16) | 1);
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    constexpr int kAhead = 128;
+    alignas(32) int32_t at[8];
+    for (int i = a; i < b; i += 8) {
+        const __m256i xy = _mm256_or_si256(_mm256_srli_epi32(uu, 16), _mm256_and_si256(vv, high));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_madd_epi16(xy, rowWeights));
+        asm("" : : "r"(at) : "memory");
+        if (i + kAhead < b) {
+            const int64_t ahead = i + kAhead;
+            _mm_prefetch(reinterpret_cast<const char*>(src.pixels + ((v + ahead * dv) >> 16) * src.pitch +
+                                                       ((u + ahead * du) >> 16)),
+                         _MM_HINT_T0);
+        }
+        for (int j = 0; j < 8; ++j) out[i + j] = src.pixels[at[j]];
+        uu = _mm256_add_epi32(uu, du8);
+        vv = _mm256_add_epi32(vv, dv8);
+    }
+    if (b < n) ref::sampleNearest(out + b, n - b, src, u + b * du, v + b * dv, du, dv);
+}
+
 // Two stretch samples: sample i in the low lane, i + 1 in the high one.
 QARN_AVX2 inline __m256i stretchTwo(const int16_t* scratch, const int32_t* x0,
                                     const int32_t* weights, int i) {
@@ -413,7 +456,7 @@ QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, i
 
 } // namespace
 
-const Kernels table = {copyOpaque,   compose,            ref::sampleNearest, sampleBilinear,
+const Kernels table = {copyOpaque,   compose,            sampleNearest,      sampleBilinear,
                        sampleInside, bilinearStretchRow, blendOver};
 
 } // namespace qarn::draw::avx2

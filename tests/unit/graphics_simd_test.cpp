@@ -106,7 +106,8 @@ TEST(GraphicsSimd, BilinearSamplerMatchesReference) {
 }
 
 // Rows that stay clear of the edges (the unclamped sampler), and rows that
-// cross them on sources large enough for the vector paths' inside blocks.
+// cross them on sources large enough for the vector paths' inside blocks,
+// bilinear and nearest.
 TEST(GraphicsSimd, InsideRowsMatchTheReferenceSampler) {
     std::mt19937 rng(4);
     for (KernelLevel level : allLevels()) {
@@ -127,6 +128,10 @@ TEST(GraphicsSimd, InsideRowsMatchTheReferenceSampler) {
             draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, dv);
             k.sampleBilinear(got.data(), n, view, u, v, du, dv);
             ASSERT_EQ(expect, got) << "level " << int(level) << " trial " << trial;
+            std::vector<uint32_t> nearestExpect(n), nearestGot(n);
+            draw::ref::sampleNearest(nearestExpect.data(), n, view, u, v, du, dv);
+            k.sampleNearest(nearestGot.data(), n, view, u, v, du, dv);
+            ASSERT_EQ(nearestExpect, nearestGot) << "nearest, level " << int(level) << " trial " << trial;
             int64_t k0 = 0, k1 = n - 1;
             draw::insideSpan(u, v, du, dv, w, h, k0, k1);
             if (k1 < k0) continue;
