@@ -17,6 +17,23 @@
 namespace qarn {
 namespace {
 
+// A picture of the game used in place of glyphs (the diamond, replacement
+// glyphs): its blue plane is the coverage. Null when the picture is missing.
+std::shared_ptr<GlyphPicture> loadGlyphPicture(Engine& e, const std::string& name) {
+    const int image = loadPicture(e, name);
+    if (image < 0) return nullptr;
+    int w = 0, h = 0;
+    e.graphics.imageSize(image, w, h);
+    auto pic = std::make_shared<GlyphPicture>();
+    pic->width = w;
+    pic->height = h;
+    const uint8_t* px = e.graphics.imagePixels(image);
+    pic->blue.resize(size_t(w) * size_t(h));
+    for (size_t k = 0; k < pic->blue.size(); ++k) pic->blue[k] = px[k * 4];
+    e.graphics.deleteImage(image);
+    return pic;
+}
+
 constexpr size_t kWorkBufferBytes = 65536;
 
 
@@ -240,18 +257,7 @@ GlyphStyle currentGlyphStyle(Engine& e) {
     st.meiryoDivisor = 3;
     if (e.config.useDiamond && !st.diamond) {
         // The diamond picture is the game's picture "HEART_BMP".
-        const int image = loadPicture(e, "HEART_BMP");
-        if (image >= 0) {
-            int w = 0, h = 0;
-            e.graphics.imageSize(image, w, h);
-            auto pic = std::make_shared<GlyphPicture>();
-            pic->width = w;
-            pic->height = h;
-            const uint8_t* px = e.graphics.imagePixels(image);
-            for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pic->blue.push_back(px[i * 4]);
-            st.diamond = pic;
-            e.graphics.deleteImage(image);
-        }
+        if (auto pic = loadGlyphPicture(e, "HEART_BMP")) st.diamond = pic;
     }
     return st;
 }
@@ -308,19 +314,9 @@ void setReplacementGlyphs(Engine& e, const std::string& chars) {
             continue;
         }
         const uint32_t code = uint32_t(uint8_t(chars[i])) << 8 | uint8_t(chars[i + 1]);
-        const int image = loadPicture(e, chars.substr(i, 2));
+        auto pic = loadGlyphPicture(e, chars.substr(i, 2));
         i += 2;
-        if (image < 0) continue;
-        int w = 0, h = 0;
-        e.graphics.imageSize(image, w, h);
-        auto pic = std::make_shared<GlyphPicture>();
-        pic->width = w;
-        pic->height = h;
-        const uint8_t* px = e.graphics.imagePixels(image);
-        pic->blue.resize(size_t(w) * size_t(h));
-        for (size_t k = 0; k < pic->blue.size(); ++k) pic->blue[k] = px[k * 4];
-        map[code] = pic;
-        e.graphics.deleteImage(image);
+        if (pic) map[code] = pic;
     }
 }
 
