@@ -70,6 +70,14 @@ using SampleFn = void (*)(uint32_t* out, int n, const SourceView& src, int64_t u
 using StretchRowFn = void (*)(uint32_t* out, int n, const SourceView& src, int64_t v,
                               const int32_t* x0, const int32_t* weights, int16_t* scratch);
 
+using ComposeFn = void (*)(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
+                           const ComposeParams& p);
+
+// The samples sampleBilinearInside takes for (u + i*du, v + i*dv), combined
+// straight into dst[0..n) as compose(dst, samples, nullptr, n, p) would.
+using InsideComposeFn = void (*)(uint32_t* dst, int n, const SourceView& src, int64_t u,
+                                 int64_t v, int64_t du, int64_t dv, const ComposeParams& p);
+
 struct Kernels {
     // dst[i] = src[i] with alpha 255.
     void (*copyOpaque)(uint32_t* dst, const uint32_t* src, int n);
@@ -88,6 +96,10 @@ struct Kernels {
     // becomes ((255 - s.a) * d + s * s.a) >> 8; the target alpha is kept, or
     // becomes max(d.a, s.a) when keepTargetAlpha is false.
     void (*blendOver)(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha);
+    // sampleBilinearInside and compose in one pass, with no row buffer in
+    // between (the AVX2 version blends each block of eight samples as it
+    // makes them when p.op is Alpha).
+    InsideComposeFn sampleBilinearInsideCompose;
 };
 
 const Kernels& kernels(KernelLevel level);
@@ -113,6 +125,11 @@ void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_t u, int64
 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
                     int64_t du, int64_t dv);
 void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha);
+// An InsideComposeFn made of a sampler and a compose kernel: pieces of the
+// row sampled into a small buffer on the stack, each composed into dst.
+void sampleThenCompose(SampleFn sample, ComposeFn compose, uint32_t* dst, int n,
+                       const SourceView& src, int64_t u, int64_t v, int64_t du, int64_t dv,
+                       const ComposeParams& p);
 void stretchTaps(int64_t u, int64_t du, int n, int width, int32_t* x0, int32_t* weights);
 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,
                         const int32_t* weights, int16_t* scratch);

@@ -41,14 +41,15 @@ QARN_AVX2 void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
     ref::copyOpaque(dst + i, src + i, n - i);
 }
 
-template <bool Bright, bool SourceAlpha, BlendOp Op>
+// FullWeight: w is 255, where div255(a * 255) = a.
+template <bool Bright, bool SourceAlpha, BlendOp Op, bool FullWeight = false>
 QARN_AVX2 inline __m256i composeHalf(__m256i s, __m256i d, __m256i w, __m256i bright) {
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i colourLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0,
                                                  -1, -1, -1);
     if (Bright) s = div255(_mm256_mullo_epi16(s, bright));
     __m256i a = SourceAlpha ? broadcastAlpha(s) : c255;
-    a = div255(_mm256_mullo_epi16(a, w));
+    if (!FullWeight) a = div255(_mm256_mullo_epi16(a, w));
     if (Op == BlendOp::Alpha) {
         const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                                    0, 0, 0);
@@ -293,8 +294,10 @@ QARN_AVX2 inline __m256i insideTwo(const uint32_t* r0, const uint32_t* r1, const
 // Blocks of eight samples whose four neighbours all lie inside the source
 // (no clamping): 0 <= floor(u - 0.5) <= width - 2, likewise v. n is a
 // multiple of 8 and the pitch below 32768.
-QARN_AVX2 void bilinearInside(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
-                              int64_t du, int64_t dv) {
+// Each block goes to sink(i, samples i .. i + 7).
+template <class Sink>
+QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t u, int64_t v,
+                                           int64_t du, int64_t dv, const Sink& sink) {
     // Every coordinate of the blocks fits 32 bits; lanes wrap like uint32.
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i tu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u - 32768)),
@@ -338,9 +341,57 @@ QARN_AVX2 void bilinearInside(uint32_t* out, int n, const SourceView& src, int64
                                                insideTwo<1>(r0, r1, at, wy, wx));
         const __m256i s23 = _mm256_packs_epi32(insideTwo<2>(r0, r1, at, wy, wx),
                                                insideTwo<3>(r0, r1, at, wy, wx));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(s01, s23));
+        sink(i, _mm256_packus_epi16(s01, s23));
         tu = _mm256_add_epi32(tu, du8);
         tv = _mm256_add_epi32(tv, dv8);
+    }
+}
+
+// Stores each block of samples into out.
+struct StoreSink {
+    uint32_t* out;
+    QARN_AVX2 void operator()(int i, __m256i samples) const {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples);
+    }
+};
+
+QARN_AVX2 void bilinearInside(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
+                              int64_t du, int64_t dv) {
+    bilinearInsideBlocks(n, src, u, v, du, dv, StoreSink{out});
+}
+
+// Blends each block of samples into the target as the Alpha compose does.
+template <bool Bright, bool SourceAlpha, bool FullWeight>
+struct AlphaSink {
+    uint32_t* dst;
+    __m256i bright, weight;
+    QARN_AVX2 void operator()(int i, __m256i s) const {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i lo = composeHalf<Bright, SourceAlpha, BlendOp::Alpha, FullWeight>(
+            _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), weight, bright);
+        const __m256i hi = composeHalf<Bright, SourceAlpha, BlendOp::Alpha, FullWeight>(
+            _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), weight, bright);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+    }
+};
+
+template <bool Bright, bool SourceAlpha, bool FullWeight>
+QARN_AVX2 void insideAlpha(uint32_t* dst, int n, const SourceView& src, int64_t u, int64_t v,
+                           int64_t du, int64_t dv, const ComposeParams& p) {
+    const __m256i bright = _mm256_set_epi16(255, p.brightR, p.brightG, p.brightB, 255, p.brightR,
+                                            p.brightG, p.brightB, 255, p.brightR, p.brightG,
+                                            p.brightB, 255, p.brightR, p.brightG, p.brightB);
+    const int blocks = n / 8 * 8;
+    bilinearInsideBlocks(blocks, src, u, v, du, dv,
+                         AlphaSink<Bright, SourceAlpha, FullWeight>{dst, bright, _mm256_set1_epi16(p.weight)});
+    if (blocks < n) {
+        // The last block moved back to end with the row; only its new
+        // samples are blended (the others already were).
+        alignas(32) uint32_t last[8];
+        bilinearInside(last, 8, src, u + (n - 8) * du, v + (n - 8) * dv, du, dv);
+        ref::compose(dst + blocks, last + 8 - (n - blocks), nullptr, n - blocks, p);
     }
 }
 
@@ -454,9 +505,27 @@ QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, i
     ref::bilinearStretchRow(out + i, n - i, src, v, x0 + i, weights + i, scratch);
 }
 
+// The inside samples blended as they are made for the alpha blend; the
+// other blends go through a small buffer.
+QARN_AVX2 void sampleInsideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u,
+                                   int64_t v, int64_t du, int64_t dv, const ComposeParams& p) {
+    if (p.op != BlendOp::Alpha || n < 8 || src.pitch >= 32768)
+        return ref::sampleThenCompose(sampleInside, compose, dst, n, src, u, v, du, dv, p);
+    switch ((p.weight == 255 ? 4 : 0) | (p.bright ? 2 : 0) | (p.useSourceAlpha ? 1 : 0)) {
+    case 0: return insideAlpha<false, false, false>(dst, n, src, u, v, du, dv, p);
+    case 1: return insideAlpha<false, true, false>(dst, n, src, u, v, du, dv, p);
+    case 2: return insideAlpha<true, false, false>(dst, n, src, u, v, du, dv, p);
+    case 3: return insideAlpha<true, true, false>(dst, n, src, u, v, du, dv, p);
+    case 4: return insideAlpha<false, false, true>(dst, n, src, u, v, du, dv, p);
+    case 5: return insideAlpha<false, true, true>(dst, n, src, u, v, du, dv, p);
+    case 6: return insideAlpha<true, false, true>(dst, n, src, u, v, du, dv, p);
+    default: return insideAlpha<true, true, true>(dst, n, src, u, v, du, dv, p);
+    }
+}
+
 } // namespace
 
-const Kernels table = {copyOpaque,   compose,            sampleNearest,      sampleBilinear,
-                       sampleInside, bilinearStretchRow, blendOver};
+const Kernels table = {copyOpaque,   compose,            sampleNearest, sampleBilinear,
+                       sampleInside, bilinearStretchRow, blendOver,     sampleInsideCompose};
 
 } // namespace qarn::draw::avx2

@@ -124,13 +124,30 @@ void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha) 
     }
 }
 
+void sampleThenCompose(SampleFn sample, ComposeFn compose, uint32_t* dst, int n,
+                       const SourceView& src, int64_t u, int64_t v, int64_t du, int64_t dv,
+                       const ComposeParams& p) {
+    constexpr int kPiece = 64;
+    uint32_t buffer[kPiece];
+    for (int i = 0; i < n; i += kPiece) {
+        const int m = std::min(kPiece, n - i);
+        sample(buffer, m, src, u + i * du, v + i * dv, du, dv);
+        compose(dst + i, buffer, nullptr, m, p);
+    }
+}
+
 } // namespace ref
 
 namespace {
+void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64_t v, int64_t du,
+                   int64_t dv, const ComposeParams& p) {
+    ref::sampleThenCompose(ref::sampleBilinear, ref::compose, dst, n, src, u, v, du, dv, p);
+}
+
 const Kernels referenceTable = {ref::copyOpaque,         ref::compose,
                                 ref::sampleNearest,      ref::sampleBilinear,
                                 ref::sampleBilinear,     ref::bilinearStretchRow,
-                                ref::blendOver};
+                                ref::blendOver,          insideCompose};
 
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;

@@ -259,7 +259,14 @@ void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, 
     }
 }
 
+namespace {
+void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64_t v, int64_t du,
+                   int64_t dv, const ComposeParams& p) {
+    ref::sampleThenCompose(sampleBilinear, compose, dst, n, src, u, v, du, dv, p);
+}
+} // namespace
+
 const Kernels table = {copyOpaque,     compose,            ref::sampleNearest, sampleBilinear,
-                       sampleBilinear, bilinearStretchRow, blendOver};
+                       sampleBilinear, bilinearStretchRow, blendOver,          insideCompose};
 
 } // namespace qarn::draw::sse2

@@ -59,6 +59,10 @@ int Graphics::drawRotated(double x, double y, double cx, double cy, double scale
     // Each row is sampled in up to three pieces: the samples whose bilinear
     // neighbours all lie inside the source go through the unclamped sampler,
     // the ones near the edges through the clamping one.
+    // The alpha blend (with or without brightness) samples the inside span
+    // straight into the target; a plain opaque copy and the other blends
+    // sample into the row buffer and compose it afterwards.
+    const bool fuse = bilinear_ && p.op == draw::BlendOp::Alpha && !isOpaqueCopy(p);
     if (rowBuffer_.size() < static_cast<size_t>(bx1 - bx0 + 1)) rowBuffer_.resize(bx1 - bx0 + 1);
     for (int64_t row = by0; row <= by1; ++row) {
         const double dx = bx0 + 0.5 - x, dy = row + 0.5 - y;
@@ -76,6 +80,20 @@ int Graphics::drawRotated(double x, double y, double cx, double cy, double scale
         };
         int64_t i0 = k0, i1 = k1;
         if (bilinear_) draw::insideSpan(u0, v0, du, dv, s->width, s->height, i0, i1);
+        uint32_t* const line = t.pixels + row * t.width + bx0;
+        if (fuse && i1 >= i0) {
+            // The inside span blended as it is sampled; the clamped ends
+            // through the row buffer.
+            kernels_->sampleBilinearInsideCompose(line + i0, static_cast<int>(i1 - i0 + 1), view,
+                                                  u0 + i0 * du, v0 + i0 * dv, du, dv, p);
+            piece(k0, i0 - 1, kernels_->sampleBilinear);
+            if (i0 > k0) composeRow(line + k0, rowBuffer_.data(), nullptr, static_cast<int>(i0 - k0), p);
+            piece(i1 + 1, k1, kernels_->sampleBilinear);
+            if (k1 > i1)
+                composeRow(line + i1 + 1, rowBuffer_.data() + (i1 + 1 - k0), nullptr,
+                           static_cast<int>(k1 - i1), p);
+            continue;
+        }
         if (!bilinear_) {
             piece(k0, k1, kernels_->sampleNearest);
         } else if (i1 < i0) {
@@ -85,7 +103,7 @@ int Graphics::drawRotated(double x, double y, double cx, double cy, double scale
             piece(i0, i1, kernels_->sampleBilinearInside);
             piece(i1 + 1, k1, kernels_->sampleBilinear);
         }
-        composeRow(t.pixels + row * t.width + bx0 + k0, rowBuffer_.data(), nullptr,
+        composeRow(line + k0, rowBuffer_.data(), nullptr,
                    static_cast<int>(k1 - k0 + 1), p);
     }
     return 0;

@@ -41,6 +41,29 @@ std::vector<uint32_t> randomPixels(std::mt19937& rng, size_t n) {
     return v;
 }
 
+// A source of up to 201 x 121 pixels (a view of a wider picture) and a
+// turned row across it, starting and reaching outside it on every side;
+// every fourth row takes long steps, every fifth keeps one source height.
+struct TurnedRow {
+    std::vector<uint32_t> pixels;
+    draw::SourceView view;
+    int64_t u, v, du, dv;
+};
+
+TurnedRow randomTurnedRow(std::mt19937& rng, int trial) {
+    TurnedRow r;
+    const int w = 2 + static_cast<int>(rng() % 200), h = 2 + static_cast<int>(rng() % 120);
+    const int pitch = w + static_cast<int>(rng() % 5);
+    r.pixels = randomPixels(rng, static_cast<size_t>(pitch) * h);
+    r.view = {r.pixels.data(), w, h, pitch};
+    r.u = static_cast<int64_t>(rng() % (w * 3 * 65536)) - w * 65536;
+    r.v = static_cast<int64_t>(rng() % (h * 3 * 65536)) - h * 65536;
+    const int64_t range = (trial % 4 == 0) ? 4 * 65536 : 65536 / 4;
+    r.du = static_cast<int64_t>(rng() % (2 * range)) - range;
+    r.dv = (trial % 5 == 0) ? 0 : static_cast<int64_t>(rng() % (2 * range)) - range;
+    return r;
+}
+
 } // namespace
 
 TEST(GraphicsSimd, ComposeMatchesReference) {
@@ -114,15 +137,10 @@ TEST(GraphicsSimd, InsideRowsMatchTheReferenceSampler) {
         const auto& k = draw::kernels(level);
         int insideRows = 0;
         for (int trial = 0; trial < 1000; ++trial) {
-            const int w = 2 + static_cast<int>(rng() % 200), h = 2 + static_cast<int>(rng() % 120);
-            const int pitch = w + static_cast<int>(rng() % 5); // views of wider pictures
-            auto pixels = randomPixels(rng, static_cast<size_t>(pitch) * h);
-            draw::SourceView view{pixels.data(), w, h, pitch};
-            int64_t u = static_cast<int64_t>(rng() % (w * 3 * 65536)) - w * 65536;
-            int64_t v = static_cast<int64_t>(rng() % (h * 3 * 65536)) - h * 65536;
-            const int64_t range = (trial % 4 == 0) ? 4 * 65536 : 65536 / 4;
-            const int64_t du = static_cast<int64_t>(rng() % (2 * range)) - range;
-            const int64_t dv = (trial % 5 == 0) ? 0 : static_cast<int64_t>(rng() % (2 * range)) - range;
+            const TurnedRow row = randomTurnedRow(rng, trial);
+            const draw::SourceView& view = row.view;
+            const int w = view.width, h = view.height;
+            const int64_t u = row.u, v = row.v, du = row.du, dv = row.dv;
             const int n = static_cast<int>(rng() % 600);
             std::vector<uint32_t> expect(n), got(n);
             draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, dv);
@@ -156,6 +174,52 @@ TEST(GraphicsSimd, InsideRowsMatchTheReferenceSampler) {
                 << "inside, level " << int(level) << " trial " << trial;
         }
         EXPECT_GT(insideRows, 100); // the block path ran
+    }
+}
+
+// The inside sampler with the blend fused in equals sampling into a row and
+// composing it with the reference, for every blend, the blend parameter's
+// edges, brightness on and off, with and without source alpha, and lengths
+// around the blocks of eight; the pixels either side of the row stay as
+// they were.
+TEST(GraphicsSimd, FusedInsideComposeMatchesSampleThenCompose) {
+    std::mt19937 rng(5);
+    const uint8_t edges[] = {0, 1, 128, 254, 255};
+    for (KernelLevel level : allLevels()) {
+        const auto& k = draw::kernels(level);
+        int fusedRows = 0;
+        for (int trial = 0; trial < 1500; ++trial) {
+            const TurnedRow row = randomTurnedRow(rng, trial);
+            const draw::SourceView& view = row.view;
+            const int w = view.width, h = view.height;
+            const int64_t u = row.u, v = row.v, du = row.du, dv = row.dv;
+            int64_t k0 = 0, k1 = static_cast<int64_t>(rng() % 400);
+            draw::insideSpan(u, v, du, dv, w, h, k0, k1);
+            if (k1 < k0) continue;
+            const int n = static_cast<int>(k1 - k0 + 1);
+            const int64_t us = u + k0 * du, vs = v + k0 * dv;
+            draw::ComposeParams p;
+            p.op = (trial % 4 == 3) ? static_cast<draw::BlendOp>(rng() % 3) : draw::BlendOp::Alpha;
+            p.weight = edges[trial % 5];
+            if (trial % 11 == 10) p.weight = static_cast<uint8_t>(rng());
+            p.bright = (trial / 5) % 2 == 1;
+            p.useSourceAlpha = (trial / 10) % 3 != 0;
+            p.brightB = static_cast<uint8_t>(rng());
+            p.brightG = static_cast<uint8_t>(rng());
+            p.brightR = static_cast<uint8_t>(rng());
+            if (trial % 7 == 0) p.brightB = p.brightG = p.brightR = 255;
+            std::vector<uint32_t> samples(n);
+            draw::ref::sampleBilinear(samples.data(), n, view, us, vs, du, dv);
+            // The row with three guard pixels either side.
+            auto target = randomPixels(rng, static_cast<size_t>(n) + 6);
+            auto expect = target, got = target;
+            draw::ref::compose(expect.data() + 3, samples.data(), nullptr, n, p);
+            k.sampleBilinearInsideCompose(got.data() + 3, n, view, us, vs, du, dv, p);
+            ASSERT_EQ(expect, got) << "level " << int(level) << " trial " << trial << " n " << n
+                                   << " weight " << int(p.weight) << " bright " << p.bright;
+            fusedRows += n >= 8 && n % 8 != 0 && p.op == draw::BlendOp::Alpha;
+        }
+        EXPECT_GT(fusedRows, 100); // blocks and a moved-back last block ran
     }
 }
 
@@ -289,7 +353,8 @@ TEST(GraphicsSimd, RandomDrawSequencesMatchReference) {
 
 // Turned and scaled draws of pictures larger than the target, at random
 // angles, scales and positions (partly or wholly outside), into the back
-// buffer and into a smaller graphic as the target.
+// buffer and into a smaller graphic as the target (clipped on every side),
+// for the blend parameter's edges, with and without brightness.
 TEST(GraphicsSimd, RandomRotationsMatchReference) {
     for (KernelLevel level : vectorLevels()) {
         Graphics reference(160, 120), vector(160, 120);
@@ -305,17 +370,26 @@ TEST(GraphicsSimd, RandomRotationsMatchReference) {
             picture = g->makeGraphicFromImage(img);
             target = g->makeGraphic(97, 61, true);
         }
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 600; ++i) {
             const double x = static_cast<int>(rng() % 700) / 2.0 - 100, y = static_cast<int>(rng() % 500) / 2.0 - 80;
             const double angle = (static_cast<int>(rng() % 20000) - 10000) / 1000.0;
             const double scale = (rng() % 500 + 5) / 100.0 * ((rng() & 7) ? 1 : -1);
             const bool bilinear = rng() % 4 != 0, toGraphic = rng() % 4 == 0;
-            const int param = rng() % 3 == 0 ? 255 : static_cast<int>(rng() % 256);
+            // The blend parameter's edges, then any; mostly the alpha blend
+            // (sampled straight into the target), sometimes the others.
+            const int edges[] = {0, 1, 128, 254, 255};
+            const int param = i % 2 == 0 ? edges[(i / 2) % 5] : static_cast<int>(rng() % 256);
+            const BlendMode mode = i % 5 == 4 ? static_cast<BlendMode>(rng() % 4) : BlendMode::Alpha;
+            const bool bright = (i / 10) % 2 == 1;
+            const int br = rng() % 256, bg = rng() % 256, bb = rng() % 256;
+            // Now and then wholly off the target.
+            const double offX = i % 23 == 0 ? 3000.0 : 0.0, offY = i % 29 == 0 ? -2500.0 : 0.0;
             for (Graphics* g : {&reference, &vector}) {
                 g->setBilinear(bilinear);
-                g->setBlendMode(BlendMode::Alpha, param);
+                g->setBlendMode(mode, param);
+                g->setDrawBright(bright ? br : 255, bright ? bg : 255, bright ? bb : 255);
                 if (toGraphic) g->setDrawTarget(target);
-                g->drawRotated(x, y, scale, angle, picture, i % 2 == 0);
+                g->drawRotated(x + offX, y + offY, scale, angle, picture, i % 3 != 0);
                 g->setDrawTargetBackBuffer();
             }
             ASSERT_EQ(0, std::memcmp(reference.backBuffer(), vector.backBuffer(), sizeof(uint32_t) * 160 * 120))
