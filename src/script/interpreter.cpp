@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kOpSync = 116;
 
-int32_t readI16(const std::vector<uint8_t>& code, size_t p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(code[p] | (code[p + 1] << 8)));
-}
-
 size_t usableLength(const ScriptSlot& slot) {
     return std::min(static_cast<size_t>(std::max(slot.codeLength, 0)), slot.code.size());
 }
@@ -274,7 +270,7 @@ int scriptStep(Engine& e) {
     const size_t p = static_cast<size_t>(std::max(slot.position, 0));
     if (p + 3 > length || p + 3 + slot.code[p + 2] > length) return ranOffTheCode(e, slotIndex);
     const size_t end = recordEndAt(slot, p);
-    slot.line = readI16(slot.code, p);
+    slot.line = recordSourceLine(slot, p);
     e.scriptErrors.line = slot.line;
     const int kind = end > p + 3 ? slot.code[p + 3] : 0;
 

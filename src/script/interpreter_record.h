@@ -15,6 +15,12 @@
 
 namespace qarn {
 
+// The source line stored at the head of the record starting at p (the
+// caller has checked that p is a record start inside the code).
+inline int32_t recordSourceLine(const ScriptSlot& slot, size_t p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(slot.code[p] | (slot.code[p + 1] << 8)));
+}
+
 // How a step ends: Normal returns S10 != 0 (one record per frame while S10
 // is set), EndFrame returns 1, Zero returns 0.
 enum class StepEnd { Normal, EndFrame, Zero };

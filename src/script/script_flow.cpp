@@ -469,7 +469,7 @@ void seekLine(Engine& e, int32_t line) {
     const auto& starts = recordStartsOf(main);
     for (size_t p = 0; p < starts.size(); ++p) {
         if (!starts[p]) continue;
-        int32_t at = static_cast<int16_t>(static_cast<uint16_t>(main.code[p] | (main.code[p + 1] << 8)));
+        int32_t at = recordSourceLine(main, p);
         if (at >= line) {
             main.position = static_cast<int32_t>(p);
             e.interp.position = main.position;
