@@ -157,6 +157,9 @@ int modalLag(Engine& engine) {
 
 int modalFrame(Engine& engine) {
     engine.shell.frameStartMs = engine.platform.nowMs();
+    // A blocking loop keeps the window alive; a window closed meanwhile ends
+    // the program once the loop returns to the main loop.
+    if (engine.platform.pump() == -1) engine.shell.quitRequested = 1;
     inputStep(engine);
     soundFrame(engine);
     composeFrame(engine);

@@ -137,6 +137,20 @@ TEST(ModalFrames, LagIsZeroBelowOnePeriodAndCappedAtEight) {
     }
 }
 
+TEST(ModalFrames, AWindowClosedDuringAModalLoopRequestsQuit) {
+    struct ClosingPlatform : test::RecordingPlatform {
+        int pump() override { return closed ? -1 : 0; }
+        bool closed = false;
+    } platform;
+    auto engine = std::make_unique<Engine>(platform);
+    modalFrame(*engine);
+    EXPECT_EQ(engine->shell.quitRequested, 0);
+    EXPECT_EQ(platform.presentCount, 1);
+    platform.closed = true;
+    modalFrame(*engine);
+    EXPECT_EQ(engine->shell.quitRequested, 1);
+}
+
 TEST(FrameStep, TimedWaitCountsDownAndBlocksTheMode) {
     TestEngine t(60);
     t->interp.sleepMs = 50;
