@@ -17,20 +17,20 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
+// The fastest of 50 copies of the back buffer's bytes, measured again by
+// each case just before its draws, so that both meet the same load on a
+// shared machine.
 double memcpySeconds() {
-    static double best = [] {
-        std::vector<uint32_t> a(kW * kH, 0x12345678), b(kW * kH);
-        double t = 1e9;
-        for (int i = 0; i < 200; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            std::memcpy(b.data(), a.data(), a.size() * 4);
-            benchmark::DoNotOptimize(b.data());
-            benchmark::ClobberMemory();
-            t = std::min(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return t;
-    }();
-    return best;
+    std::vector<uint32_t> a(kW * kH, 0x12345678), b(kW * kH);
+    double t = 1e9;
+    for (int i = 0; i < 50; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        t = std::min(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return t;
 }
 
 int makePicture(Graphics& g, int w, int h, bool alpha, uint32_t seed) {
@@ -60,6 +60,7 @@ void run(benchmark::State& state, Graphics& g, Draw draw) {
         state.SkipWithError("kernel level not supported here");
         return;
     }
+    const double copy = memcpySeconds();
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -68,7 +69,7 @@ void run(benchmark::State& state, Graphics& g, Draw draw) {
         benchmark::ClobberMemory();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["x_memcpy"] = total / state.iterations() / memcpySeconds();
+    state.counters["x_memcpy"] = total / state.iterations() / copy;
     state.SetBytesProcessed(state.iterations() * int64_t{kW} * kH * 4);
 }
 

@@ -100,6 +100,8 @@ struct Kernels {
     // between (the AVX2 version blends each block of eight samples as it
     // makes them when p.op is Alpha).
     InsideComposeFn sampleBilinearInsideCompose;
+    // out[i] = table[in[i]] for a 256-entry table.
+    void (*lookupBytes)(uint8_t* out, const uint8_t* in, int n, const uint8_t* table);
 };
 
 const Kernels& kernels(KernelLevel level);
@@ -125,6 +127,7 @@ void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_t u, int64
 void sampleBilinear(uint32_t* out, int n, const SourceView& src, int64_t u, int64_t v,
                     int64_t du, int64_t dv);
 void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha);
+void lookupBytes(uint8_t* out, const uint8_t* in, int n, const uint8_t* table);
 // An InsideComposeFn made of a sampler and a compose kernel: pieces of the
 // row sampled into a small buffer on the stack, each composed into dst.
 void sampleThenCompose(SampleFn sample, ComposeFn compose, uint32_t* dst, int n,

@@ -25,8 +25,11 @@ QARN_AVX2 inline __m256i div255(__m256i x) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
+// The alpha word of each pixel in all four of its words: one byte shuffle.
 QARN_AVX2 inline __m256i broadcastAlpha(__m256i x16) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x16, 0xFF), 0xFF);
+    const __m256i pick = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(x16, pick);
 }
 
 QARN_AVX2 void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
@@ -48,8 +51,9 @@ QARN_AVX2 inline __m256i composeHalf(__m256i s, __m256i d, __m256i w, __m256i br
     const __m256i colourLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0,
                                                  -1, -1, -1);
     if (Bright) s = div255(_mm256_mullo_epi16(s, bright));
-    __m256i a = SourceAlpha ? broadcastAlpha(s) : c255;
-    if (!FullWeight) a = div255(_mm256_mullo_epi16(a, w));
+    // Without source alpha a = div255(255 * w), which is w itself.
+    __m256i a = SourceAlpha ? broadcastAlpha(s) : (FullWeight ? c255 : w);
+    if (SourceAlpha && !FullWeight) a = div255(_mm256_mullo_epi16(a, w));
     if (Op == BlendOp::Alpha) {
         const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                                    0, 0, 0);
@@ -294,7 +298,8 @@ QARN_AVX2 inline __m256i insideTwo(const uint32_t* r0, const uint32_t* r1, const
 // Blocks of eight samples whose four neighbours all lie inside the source
 // (no clamping): 0 <= floor(u - 0.5) <= width - 2, likewise v. n is a
 // multiple of 8 and the pitch below 32768.
-// Each block goes to sink(i, samples i .. i + 7).
+// Each block goes to sink(i, lo, hi) with samples i .. i + 7 as 16-bit
+// channels, lo holding i, i + 1 | i + 4, i + 5 and hi the other four.
 template <class Sink>
 QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t u, int64_t v,
                                            int64_t du, int64_t dv, const Sink& sink) {
@@ -313,6 +318,9 @@ QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t
     const uint32_t* r1 = src.pixels + src.pitch;
     alignas(32) int32_t at[8];
     constexpr int kAhead = 128; // samples; best of 16 to 512 on a 1024 x 768 turn
+    const uintptr_t base = reinterpret_cast<uintptr_t>(src.pixels);
+    const int64_t rowBytes = int64_t{src.pitch} * 4, du8s = 8 * du, dv8s = 8 * dv;
+    int64_t aheadU = u - 32768 + kAhead * du, aheadV = v - 32768 + kAhead * dv;
     for (int i = 0; i < n; i += 8) {
         // Offset y * pitch + x with x and y as the two 16-bit halves.
         const __m256i xy = _mm256_or_si256(_mm256_srli_epi32(tu, 16), _mm256_and_si256(tv, high));
@@ -320,28 +328,32 @@ QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t
         // Read the offsets back from memory: plain loads are cheaper than
         // taking eight lanes out of a vector.
         asm("" : : "r"(at) : "memory");
-        if (i + kAhead < n) {
-            // The first and last sample of a block further on, asked for
-            // early: a turned row meets a new source row every few samples,
-            // and the first-level cache no longer holds what the row above read.
-            const int64_t first = i + kAhead, last = std::min<int64_t>(first + 7, n - 1);
-            const int64_t fa = ((v + first * dv - 32768) >> 16) * src.pitch + ((u + first * du - 32768) >> 16);
-            const int64_t fb = ((v + last * dv - 32768) >> 16) * src.pitch + ((u + last * du - 32768) >> 16);
-            _mm_prefetch(reinterpret_cast<const char*>(r0 + fa), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(r1 + fa), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(r0 + fb), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(r1 + fb), _MM_HINT_T0);
-        }
+        // The source lines of the block further on, asked for early: a
+        // turned row meets a new source row every few samples, and the
+        // first-level cache no longer holds what the row above read. The
+        // address may lie past the row or the source; a prefetch never
+        // faults, so it is made as a plain number.
+        const uintptr_t ahead = base + static_cast<uintptr_t>((aheadV >> 16) * rowBytes +
+                                                              (aheadU >> 16) * 4);
+#ifndef QARN_NO_PREFETCH
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + rowBytes), _MM_HINT_T0);
+#else
+        (void)ahead;
+#endif
+        aheadU += du8s;
+        aheadV += dv8s;
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tu, 9), c127);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 9), c127);
         const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(c127, fy), _mm256_slli_epi32(fy, 8));
         const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(c128, fx), _mm256_slli_epi32(fx, 16));
-        // 0 1 | 4 5 and 2 3 | 6 7, packed to 0 1 2 3 | 4 5 6 7.
+        // Samples 0 1 | 4 5 and 2 3 | 6 7 as 16-bit channels: the halves
+        // unpacklo_epi8 and unpackhi_epi8 would make of 0 1 2 3 | 4 5 6 7.
         const __m256i s01 = _mm256_packs_epi32(insideTwo<0>(r0, r1, at, wy, wx),
                                                insideTwo<1>(r0, r1, at, wy, wx));
         const __m256i s23 = _mm256_packs_epi32(insideTwo<2>(r0, r1, at, wy, wx),
                                                insideTwo<3>(r0, r1, at, wy, wx));
-        sink(i, _mm256_packus_epi16(s01, s23));
+        sink(i, s01, s23);
         tu = _mm256_add_epi32(tu, du8);
         tv = _mm256_add_epi32(tv, dv8);
     }
@@ -350,8 +362,8 @@ QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t
 // Stores each block of samples into out.
 struct StoreSink {
     uint32_t* out;
-    QARN_AVX2 void operator()(int i, __m256i samples) const {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), samples);
+    QARN_AVX2 void operator()(int i, __m256i lo, __m256i hi) const {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
 };
 
@@ -365,14 +377,14 @@ template <bool Bright, bool SourceAlpha, bool FullWeight>
 struct AlphaSink {
     uint32_t* dst;
     __m256i bright, weight;
-    QARN_AVX2 void operator()(int i, __m256i s) const {
+    QARN_AVX2 void operator()(int i, __m256i slo, __m256i shi) const {
         const __m256i zero = _mm256_setzero_si256();
         __m256i* at = reinterpret_cast<__m256i*>(dst + i);
         const __m256i d = _mm256_loadu_si256(at);
         const __m256i lo = composeHalf<Bright, SourceAlpha, BlendOp::Alpha, FullWeight>(
-            _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), weight, bright);
+            slo, _mm256_unpacklo_epi8(d, zero), weight, bright);
         const __m256i hi = composeHalf<Bright, SourceAlpha, BlendOp::Alpha, FullWeight>(
-            _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), weight, bright);
+            shi, _mm256_unpackhi_epi8(d, zero), weight, bright);
         _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
     }
 };
@@ -460,15 +472,16 @@ QARN_AVX2 void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_
     if (b < n) ref::sampleNearest(out + b, n - b, src, u + b * du, v + b * dv, du, dv);
 }
 
-// Two stretch samples: sample i in the low lane, i + 1 in the high one.
-QARN_AVX2 inline __m256i stretchTwo(const int16_t* scratch, const int32_t* x0,
-                                    const int32_t* weights, int i) {
+// Two stretch samples: sample i in the low lane, i + 1 in the high one;
+// w8 holds the weight words of samples i - J .. i - J + 7.
+template <int J>
+QARN_AVX2 inline __m256i stretchTwo(const int16_t* scratch, const int32_t* x0, __m256i w8, int i) {
     __m256i c = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i]))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i + 1])), 1);
     __m256i paired = _mm256_unpacklo_epi16(c, _mm256_srli_si256(c, 8));
-    __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(weights[i])),
-                                        _mm_set1_epi32(weights[i + 1]), 1);
+    const __m256i w = _mm256_permutevar8x32_epi32(
+        w8, _mm256_setr_epi32(J, J, J, J, J + 1, J + 1, J + 1, J + 1));
     return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(paired, w), _mm256_set1_epi32(8192)), 14);
 }
 
@@ -495,10 +508,11 @@ QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, i
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         // Samples 0 2 | 1 3, then 4 6 | 5 7.
-        __m256i p = _mm256_packs_epi32(stretchTwo(scratch, x0, weights, i),
-                                       stretchTwo(scratch, x0, weights, i + 2));
-        __m256i q = _mm256_packs_epi32(stretchTwo(scratch, x0, weights, i + 4),
-                                       stretchTwo(scratch, x0, weights, i + 6));
+        const __m256i w8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+        __m256i p = _mm256_packs_epi32(stretchTwo<0>(scratch, x0, w8, i),
+                                       stretchTwo<2>(scratch, x0, w8, i + 2));
+        __m256i q = _mm256_packs_epi32(stretchTwo<4>(scratch, x0, w8, i + 4),
+                                       stretchTwo<6>(scratch, x0, w8, i + 6));
         __m256i r = _mm256_packus_epi16(p, q);                  // 0 2 4 6 | 1 3 5 7
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(r, order));
     }
@@ -523,9 +537,34 @@ QARN_AVX2 void sampleInsideCompose(uint32_t* dst, int n, const SourceView& src, 
     }
 }
 
+// 32 look-ups a step: the table as sixteen 16-entry parts, each applied
+// with a byte shuffle to the values that fall in it.
+QARN_AVX2 void lookupBytes(uint8_t* out, const uint8_t* in, int n, const uint8_t* table) {
+    __m256i parts[16];
+    for (int k = 0; k < 16; ++k)
+        parts[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k)));
+    const __m256i c16 = _mm256_set1_epi8(16), c70 = _mm256_set1_epi8(0x70);
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        __m256i result = _mm256_setzero_si256();
+        for (int k = 0; k < 16; ++k) {
+            // x = value - 16k (wrapping): 0..15 for the values of part k.
+            // Adding 0x70 with saturation keeps those below 0x80 and takes
+            // every other value to 0x80 or more, which the shuffle makes 0.
+            const __m256i index = _mm256_adds_epu8(x, c70);
+            result = _mm256_or_si256(result, _mm256_shuffle_epi8(parts[k], index));
+            x = _mm256_sub_epi8(x, c16);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+    }
+    ref::lookupBytes(out + i, in + i, n - i, table);
+}
+
 } // namespace
 
 const Kernels table = {copyOpaque,   compose,            sampleNearest, sampleBilinear,
-                       sampleInside, bilinearStretchRow, blendOver,     sampleInsideCompose};
+                       sampleInside, bilinearStretchRow, blendOver,     sampleInsideCompose,
+                       lookupBytes};
 
 } // namespace qarn::draw::avx2

@@ -110,6 +110,10 @@ void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, 
     }
 }
 
+void lookupBytes(uint8_t* out, const uint8_t* in, int n, const uint8_t* table) {
+    for (int i = 0; i < n; ++i) out[i] = table[in[i]];
+}
+
 void blendOver(uint32_t* dst, const uint32_t* src, int n, bool keepTargetAlpha) {
     for (int i = 0; i < n; ++i) {
         uint32_t s = src[i], d = dst[i];
@@ -147,7 +151,8 @@ void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64
 const Kernels referenceTable = {ref::copyOpaque,         ref::compose,
                                 ref::sampleNearest,      ref::sampleBilinear,
                                 ref::sampleBilinear,     ref::bilinearStretchRow,
-                                ref::blendOver,          insideCompose};
+                                ref::blendOver,          insideCompose,
+                                ref::lookupBytes};
 
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;

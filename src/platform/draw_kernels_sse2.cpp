@@ -38,8 +38,8 @@ template <bool Bright, bool SourceAlpha, BlendOp Op>
 inline __m128i composeHalf(__m128i s, __m128i d, __m128i w, __m128i bright) {
     const __m128i c255 = _mm_set1_epi16(255);
     if (Bright) s = div255(_mm_mullo_epi16(s, bright));
-    __m128i a = SourceAlpha ? broadcastAlpha(s) : c255;
-    a = div255(_mm_mullo_epi16(a, w));
+    // Without source alpha a = div255(255 * w), which is w itself.
+    __m128i a = SourceAlpha ? div255(_mm_mullo_epi16(broadcastAlpha(s), w)) : w;
     if (Op == BlendOp::Alpha) {
         const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
         const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
@@ -267,6 +267,7 @@ void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64
 } // namespace
 
 const Kernels table = {copyOpaque,     compose,            ref::sampleNearest, sampleBilinear,
-                       sampleBilinear, bilinearStretchRow, blendOver,          insideCompose};
+                       sampleBilinear, bilinearStretchRow, blendOver,          insideCompose,
+                       ref::lookupBytes}; // byte shuffles need SSSE3
 
 } // namespace qarn::draw::sse2

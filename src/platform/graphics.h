@@ -217,6 +217,9 @@ public:
 
     // Which kernels run the rows (default: the best the processor has).
     void setKernelLevel(draw::KernelLevel level) { kernels_ = &draw::kernels(level); }
+    // Whether large rotated draws sample through per-tile copies of the
+    // source (default on; the result is the same either way).
+    void setRotationTiles(bool on) { rotationTiles_ = on; }
 
 private:
     struct Target {
@@ -235,6 +238,15 @@ private:
     const Surface* sourceFor(int graphic, Surface& copy);
     int drawSampled(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const draw::SourceView& view,
                     bool useAlpha);
+    // One target row of a rotated draw: the source point (16.16) of its
+    // first pixel, the pixels whose point lies in the source [k0, k1] and
+    // the inside span [i0, i1] (empty: i0 > i1).
+    struct RotatedRow {
+        int64_t u = 0, v = 0, k0 = 0, k1 = -1, i0 = 0, i1 = -1;
+        uint32_t* line = nullptr;
+    };
+    void drawInsideSpans(const draw::SourceView& view, int64_t du, int64_t dv, bool fuse,
+                         const draw::ComposeParams& p);
     void drawTriangle(const double dst[3][2], const double src[3][2], const draw::SourceView& view,
                       const draw::ComposeParams& p);
     struct RuleWeights;
@@ -250,8 +262,11 @@ private:
     int param_ = 255;
     int brightR_ = 255, brightG_ = 255, brightB_ = 255;
     bool bilinear_ = true;
+    bool rotationTiles_ = true;
     const draw::Kernels* kernels_;
     std::vector<uint32_t> rowBuffer_;
+    std::vector<RotatedRow> rotatedRows_;
+    std::vector<uint32_t> tileBuffer_;
     std::vector<uint8_t> weightBuffer_;
     std::vector<int32_t> tapColumns_, tapWeights_;
     std::vector<int16_t> stretchScratch_;

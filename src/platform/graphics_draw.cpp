@@ -64,12 +64,12 @@ struct Graphics::RuleWeights {
     const uint8_t* values;
     int ruleWidth, ruleHeight, width, height;
     std::vector<int> columns; // rule column of each graphic column, when sizes differ
+    void (*lookup)(uint8_t* out, const uint8_t* in, int n, const uint8_t* table);
 
     // Weights of graphic row j, columns [c0, c1), into out[0..c1-c0).
     void row(int64_t j, int64_t c0, int64_t c1, uint8_t* out) const {
         if (columns.empty()) {
-            const uint8_t* v = values + j * ruleWidth;
-            for (int64_t i = c0; i < c1; ++i) out[i - c0] = lut[v[i]];
+            lookup(out, values + j * ruleWidth + c0, static_cast<int>(c1 - c0), lut);
         } else {
             const uint8_t* v = values + (j * ruleHeight / height) * ruleWidth;
             for (int64_t i = c0; i < c1; ++i) out[i - c0] = lut[v[columns[i]]];
@@ -189,6 +189,7 @@ int Graphics::drawRule(int x, int y, int graphic, bool transparent, int ruleGrap
     // Coverage by rule value, with the blend parameter folded in.
     const int weight = mode_ == BlendMode::None ? 255 : param_;
     RuleWeights rw;
+    rw.lookup = kernels_->lookupBytes;
     const int q = border * (255 + range) / 255;
     for (int v = 0; v < 256; ++v) {
         int coverage = std::clamp((v + range - q) * 255 / range, 0, 255);

@@ -57,56 +57,140 @@ int Graphics::drawRotated(double x, double y, double cx, double cy, double scale
     const int64_t uMax = int64_t{s->width} * 65536 - 1, vMax = int64_t{s->height} * 65536 - 1;
     const draw::SourceView view = {s->pixels.data(), s->width, s->height, s->width};
     // Each row is sampled in up to three pieces: the samples whose bilinear
-    // neighbours all lie inside the source go through the unclamped sampler,
-    // the ones near the edges through the clamping one.
+    // neighbours all lie inside the source (the inside span) go through the
+    // unclamped sampler, the ones near the edges through the clamping one.
     // The alpha blend (with or without brightness) samples the inside span
     // straight into the target; a plain opaque copy and the other blends
     // sample into the row buffer and compose it afterwards.
     const bool fuse = bilinear_ && p.op == draw::BlendOp::Alpha && !isOpaqueCopy(p);
-    if (rowBuffer_.size() < static_cast<size_t>(bx1 - bx0 + 1)) rowBuffer_.resize(bx1 - bx0 + 1);
+    const int64_t columns = bx1 - bx0 + 1;
+    if (rowBuffer_.size() < static_cast<size_t>(columns)) rowBuffer_.resize(columns);
+    rotatedRows_.clear();
     for (int64_t row = by0; row <= by1; ++row) {
         const double dx = bx0 + 0.5 - x, dy = row + 0.5 - y;
-        const int64_t u0 = std::llround((cx + (c * dx + sn * dy) / scale) * kFixed);
-        const int64_t v0 = std::llround((cy + (-sn * dx + c * dy) / scale) * kFixed);
+        RotatedRow r;
+        r.u = std::llround((cx + (c * dx + sn * dy) / scale) * kFixed);
+        r.v = std::llround((cy + (-sn * dx + c * dy) / scale) * kFixed);
         // The pixels whose sample point lies inside the source, exactly.
-        int64_t k0 = 0, k1 = bx1 - bx0;
-        draw::keepWithin(u0, du, 0, uMax, k0, k1);
-        draw::keepWithin(v0, dv, 0, vMax, k0, k1);
-        if (k1 < k0) continue;
-        auto piece = [&](int64_t from, int64_t to, draw::SampleFn fn) {
-            if (to >= from)
-                fn(rowBuffer_.data() + (from - k0), static_cast<int>(to - from + 1), view,
-                   u0 + from * du, v0 + from * dv, du, dv);
-        };
-        int64_t i0 = k0, i1 = k1;
-        if (bilinear_) draw::insideSpan(u0, v0, du, dv, s->width, s->height, i0, i1);
-        uint32_t* const line = t.pixels + row * t.width + bx0;
-        if (fuse && i1 >= i0) {
-            // The inside span blended as it is sampled; the clamped ends
-            // through the row buffer.
-            kernels_->sampleBilinearInsideCompose(line + i0, static_cast<int>(i1 - i0 + 1), view,
-                                                  u0 + i0 * du, v0 + i0 * dv, du, dv, p);
-            piece(k0, i0 - 1, kernels_->sampleBilinear);
-            if (i0 > k0) composeRow(line + k0, rowBuffer_.data(), nullptr, static_cast<int>(i0 - k0), p);
-            piece(i1 + 1, k1, kernels_->sampleBilinear);
-            if (k1 > i1)
-                composeRow(line + i1 + 1, rowBuffer_.data() + (i1 + 1 - k0), nullptr,
-                           static_cast<int>(k1 - i1), p);
+        r.k0 = 0;
+        r.k1 = columns - 1;
+        draw::keepWithin(r.u, du, 0, uMax, r.k0, r.k1);
+        draw::keepWithin(r.v, dv, 0, vMax, r.k0, r.k1);
+        if (r.k1 < r.k0) continue;
+        r.i0 = r.k0;
+        r.i1 = r.k1;
+        if (bilinear_) draw::insideSpan(r.u, r.v, du, dv, s->width, s->height, r.i0, r.i1);
+        if (r.i1 < r.i0) r.i0 = r.k1 + 1, r.i1 = r.k1; // no inside span
+        r.line = t.pixels + row * t.width + bx0;
+        rotatedRows_.push_back(r);
+    }
+    auto sample = [&](const RotatedRow& r, int64_t from, int64_t to, draw::SampleFn fn) {
+        fn(rowBuffer_.data(), static_cast<int>(to - from + 1), view, r.u + from * du,
+           r.v + from * dv, du, dv);
+        composeRow(r.line + from, rowBuffer_.data(), nullptr, static_cast<int>(to - from + 1), p);
+    };
+    for (const RotatedRow& r : rotatedRows_) {
+        if (!bilinear_) {
+            sample(r, r.k0, r.k1, kernels_->sampleNearest);
             continue;
         }
-        if (!bilinear_) {
-            piece(k0, k1, kernels_->sampleNearest);
-        } else if (i1 < i0) {
-            piece(k0, k1, kernels_->sampleBilinear);
-        } else {
-            piece(k0, i0 - 1, kernels_->sampleBilinear);
-            piece(i0, i1, kernels_->sampleBilinearInside);
-            piece(i1 + 1, k1, kernels_->sampleBilinear);
-        }
-        composeRow(line + k0, rowBuffer_.data(), nullptr,
-                   static_cast<int>(k1 - k0 + 1), p);
+        // The clamped ends of the row here, its inside span below.
+        if (r.i0 > r.k0) sample(r, r.k0, r.i0 - 1, kernels_->sampleBilinear);
+        if (r.k1 > r.i1) sample(r, r.i1 + 1, r.k1, kernels_->sampleBilinear);
     }
+    if (bilinear_) drawInsideSpans(view, du, dv, fuse, p);
     return 0;
+}
+
+// The inside spans of a rotated draw, in tiles of the target. A turned row
+// meets a new source row every few samples, and source rows whose pitch is a
+// multiple of the cache's way size crowd a few cache sets, so the rows above
+// no longer hold what the next row needs. Each tile therefore first copies
+// the source rectangle its samples read into a compact buffer and samples
+// that (the samples are the same: only whole pixels are moved). Tiles whose
+// rectangle is much larger than the tile itself (a shrinking draw), and
+// turns that stay within a few source rows along a tile row, sample the
+// source directly.
+void Graphics::drawInsideSpans(const draw::SourceView& view, int64_t du, int64_t dv, bool fuse,
+                               const draw::ComposeParams& p) {
+    constexpr int64_t kTileColumns = 256, kTileRows = 128;
+    auto run = [&](const RotatedRow& r, int64_t from, int64_t to, const draw::SourceView& from_view,
+                   int64_t ox, int64_t oy) {
+        const int n = static_cast<int>(to - from + 1);
+        const int64_t u = r.u + from * du - ox * 65536, v = r.v + from * dv - oy * 65536;
+        if (fuse) {
+            kernels_->sampleBilinearInsideCompose(r.line + from, n, from_view, u, v, du, dv, p);
+        } else {
+            kernels_->sampleBilinearInside(rowBuffer_.data(), n, from_view, u, v, du, dv);
+            composeRow(r.line + from, rowBuffer_.data(), nullptr, n, p);
+        }
+    };
+    const bool steep = std::abs(dv) * kTileColumns > 16 * 65536;
+    const bool large = int64_t{view.width} * view.height > 65536;
+    if (!steep || !large || !rotationTiles_) {
+        for (const RotatedRow& r : rotatedRows_)
+            if (r.i1 >= r.i0) run(r, r.i0, r.i1, view, 0, 0);
+        return;
+    }
+    const size_t rows = rotatedRows_.size();
+    // Tile t of a band holds pixels i0 + t * kTileColumns onwards of each of
+    // its rows, so that every piece but a row's last is a whole number of
+    // the samplers' blocks.
+    auto piece = [&](const RotatedRow& r, int64_t t, int64_t& a, int64_t& b) {
+        a = r.i0 + t * kTileColumns;
+        b = std::min(r.i1, a + kTileColumns - 1);
+        return b >= a;
+    };
+    for (size_t band = 0; band < rows; band += kTileRows) {
+        const size_t bandEnd = std::min(rows, band + kTileRows);
+        int64_t tiles = 0;
+        for (size_t k = band; k < bandEnd; ++k) {
+            const RotatedRow& r = rotatedRows_[k];
+            if (r.i1 >= r.i0) tiles = std::max(tiles, (r.i1 - r.i0) / kTileColumns + 1);
+        }
+        for (int64_t t = 0; t < tiles; ++t) {
+            // The source rectangle the tile's samples read: the taps of the
+            // ends of each row's piece (the map is affine, so these bound it).
+            int64_t x0 = view.width, x1 = -1, y0 = view.height, y1 = -1, samples = 0;
+            for (size_t k = band; k < bandEnd; ++k) {
+                const RotatedRow& r = rotatedRows_[k];
+                int64_t a, b;
+                if (!piece(r, t, a, b)) continue;
+                samples += b - a + 1;
+                for (int64_t e : {a, b}) {
+                    const int64_t tx = (r.u + e * du - 32768) >> 16, ty = (r.v + e * dv - 32768) >> 16;
+                    x0 = std::min(x0, tx);
+                    x1 = std::max(x1, tx + 1);
+                    y0 = std::min(y0, ty);
+                    y1 = std::max(y1, ty + 1);
+                }
+            }
+            if (samples == 0) continue;
+            x0 = std::max<int64_t>(x0, 0);
+            y0 = std::max<int64_t>(y0, 0);
+            x1 = std::min<int64_t>(x1, view.width - 1);
+            y1 = std::min<int64_t>(y1, view.height - 1);
+            const int64_t w = x1 - x0 + 1, h = y1 - y0 + 1;
+            const bool copy = w >= 2 && h >= 2 && w * h <= 2 * samples;
+            draw::SourceView tile = view;
+            if (copy) {
+                // An odd number of 16-byte steps apart, so that the rows
+                // spread over the cache sets.
+                const int64_t pitch = ((w + 3) / 4 | 1) * 4;
+                if (tileBuffer_.size() < static_cast<size_t>(pitch * h)) tileBuffer_.resize(pitch * h);
+                for (int64_t yy = 0; yy < h; ++yy)
+                    std::copy_n(view.pixels + (y0 + yy) * view.pitch + x0, w,
+                                tileBuffer_.data() + yy * pitch);
+                tile = {tileBuffer_.data(), static_cast<int>(w), static_cast<int>(h),
+                        static_cast<int>(pitch)};
+            }
+            for (size_t k = band; k < bandEnd; ++k) {
+                const RotatedRow& r = rotatedRows_[k];
+                int64_t a, b;
+                if (piece(r, t, a, b)) run(r, a, b, tile, copy ? x0 : 0, copy ? y0 : 0);
+            }
+        }
+    }
 }
 
 // Pixels whose centres lie in the triangle dst (target coordinates), sampled

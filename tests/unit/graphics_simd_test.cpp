@@ -399,3 +399,64 @@ TEST(GraphicsSimd, RandomRotationsMatchReference) {
         }
     }
 }
+
+// Large turned draws sample through per-tile copies of the source: the
+// result must be the draw without them, at every level, for turns steep and
+// shallow, growing and shrinking, partly off the target, for every blend.
+TEST(GraphicsSimd, TiledRotationsMatchUntiledOnes) {
+    std::mt19937 rng(11);
+    const int pw = 420, ph = 300, tw = 360, th = 250;
+    const auto pixels = randomPixels(rng, static_cast<size_t>(pw) * ph);
+    const auto back = randomPixels(rng, static_cast<size_t>(tw) * th);
+    for (KernelLevel level : allLevels()) {
+        Graphics untiled(tw, th), tiled(tw, th);
+        untiled.setKernelLevel(KernelLevel::Reference);
+        untiled.setRotationTiles(false);
+        tiled.setKernelLevel(level);
+        int picture = -1;
+        for (Graphics* g : {&untiled, &tiled}) {
+            int img = g->makeImage(pw, ph, true);
+            std::copy(pixels.begin(), pixels.end(), reinterpret_cast<uint32_t*>(g->imagePixels(img)));
+            picture = g->makeGraphicFromImage(img);
+            int bimg = g->makeImage(tw, th, false);
+            std::copy(back.begin(), back.end(), reinterpret_cast<uint32_t*>(g->imagePixels(bimg)));
+            int bg = g->makeGraphicFromImage(bimg);
+            g->setBlendMode(BlendMode::None, 255);
+            g->draw(0, 0, bg, false);
+        }
+        const double angles[] = {0.3, -1.2, 2.5, 0.004, 3.14159, 0.8};
+        const double scales[] = {1.2, 0.9, 2.7, 0.3, -1.1, 1.0};
+        const BlendMode modes[] = {BlendMode::Alpha, BlendMode::Add, BlendMode::Sub, BlendMode::None};
+        for (int i = 0; i < 36; ++i) {
+            const double angle = angles[i % 6], scale = scales[(i / 6) % 6];
+            const double x = static_cast<int>(rng() % 500) - 70.5, y = static_cast<int>(rng() % 400) - 75.25;
+            const int param = i % 3 == 0 ? 255 : static_cast<int>(rng() % 256);
+            const bool bright = i % 4 == 1;
+            for (Graphics* g : {&untiled, &tiled}) {
+                g->setBilinear(true);
+                g->setBlendMode(modes[i % 4], param);
+                g->setDrawBright(bright ? 200 : 255, bright ? 90 : 255, bright ? 40 : 255);
+                g->drawRotated(x, y, scale, angle, picture, i % 5 != 0);
+            }
+            ASSERT_EQ(0, std::memcmp(untiled.backBuffer(), tiled.backBuffer(), sizeof(uint32_t) * tw * th))
+                << "level " << int(level) << " draw " << i;
+        }
+    }
+}
+
+TEST(GraphicsSimd, ByteLookupsMatchTheTable) {
+    std::mt19937 rng(12);
+    uint8_t table[256];
+    for (uint8_t& t : table) t = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> in(300), out(300), want(300);
+    for (int i = 0; i < 300; ++i) in[i] = static_cast<uint8_t>(i < 256 ? i : rng());
+    for (int i = 0; i < 300; ++i) want[i] = table[in[i]];
+    for (KernelLevel level : vectorLevels()) {
+        for (int n : {0, 1, 31, 32, 33, 256, 300}) {
+            std::fill(out.begin(), out.end(), 0xA5);
+            draw::kernels(level).lookupBytes(out.data(), in.data(), n, table);
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ(i < n ? want[i] : 0xA5, out[i]) << "level " << int(level) << " n " << n << " at " << i;
+        }
+    }
+}
