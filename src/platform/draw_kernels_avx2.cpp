@@ -335,12 +335,8 @@ QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t
         // faults, so it is made as a plain number.
         const uintptr_t ahead = base + static_cast<uintptr_t>((aheadV >> 16) * rowBytes +
                                                               (aheadU >> 16) * 4);
-#ifndef QARN_NO_PREFETCH
         _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(ahead + rowBytes), _MM_HINT_T0);
-#else
-        (void)ahead;
-#endif
         aheadU += du8s;
         aheadV += dv8s;
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tu, 9), c127);
