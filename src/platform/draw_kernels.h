@@ -73,6 +73,13 @@ using StretchRowFn = void (*)(uint32_t* out, int n, const SourceView& src, int64
 using ComposeFn = void (*)(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
                            const ComposeParams& p);
 
+// The samples bilinearStretchRow makes, combined straight into dst[0..n) as
+// compose(dst, samples, nullptr, n, p) would; rowBuffer holds n pixels for
+// the versions that sample the row first.
+using StretchComposeFn = void (*)(uint32_t* dst, int n, const SourceView& src, int64_t v,
+                                  const int32_t* x0, const int32_t* weights, int16_t* scratch,
+                                  uint32_t* rowBuffer, const ComposeParams& p);
+
 // The samples sampleBilinearInside takes for (u + i*du, v + i*dv), combined
 // straight into dst[0..n) as compose(dst, samples, nullptr, n, p) would.
 using InsideComposeFn = void (*)(uint32_t* dst, int n, const SourceView& src, int64_t u,
@@ -100,6 +107,9 @@ struct Kernels {
     // between (the AVX2 version blends each block of eight samples as it
     // makes them when p.op is Alpha).
     InsideComposeFn sampleBilinearInsideCompose;
+    // bilinearStretchRow and compose in one pass (the AVX2 version blends
+    // each block of eight samples as it makes them when p.op is Alpha).
+    StretchComposeFn bilinearStretchRowCompose;
     // out[i] = table[in[i]] for a 256-entry table.
     void (*lookupBytes)(uint8_t* out, const uint8_t* in, int n, const uint8_t* table);
 };
@@ -133,6 +143,11 @@ void lookupBytes(uint8_t* out, const uint8_t* in, int n, const uint8_t* table);
 void sampleThenCompose(SampleFn sample, ComposeFn compose, uint32_t* dst, int n,
                        const SourceView& src, int64_t u, int64_t v, int64_t du, int64_t dv,
                        const ComposeParams& p);
+// A StretchComposeFn made of a stretch row kernel and a compose kernel.
+void stretchThenCompose(StretchRowFn stretch, ComposeFn compose, uint32_t* dst, int n,
+                        const SourceView& src, int64_t v, const int32_t* x0,
+                        const int32_t* weights, int16_t* scratch, uint32_t* rowBuffer,
+                        const ComposeParams& p);
 void stretchTaps(int64_t u, int64_t du, int n, int width, int32_t* x0, int32_t* weights);
 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, const int32_t* x0,
                         const int32_t* weights, int16_t* scratch);

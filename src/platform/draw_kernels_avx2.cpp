@@ -468,21 +468,26 @@ QARN_AVX2 void sampleNearest(uint32_t* out, int n, const SourceView& src, int64_
     if (b < n) ref::sampleNearest(out + b, n - b, src, u + b * du, v + b * dv, du, dv);
 }
 
-// Two stretch samples: sample i in the low lane, i + 1 in the high one;
-// w8 holds the weight words of samples i - J .. i - J + 7.
+// Stretch samples i + J (low lane) and i + J + 4 (high lane) as four 32-bit
+// channels each; w8 holds the weight words of samples i .. i + 7.
 template <int J>
 QARN_AVX2 inline __m256i stretchTwo(const int16_t* scratch, const int32_t* x0, __m256i w8, int i) {
     __m256i c = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i]))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i + 1])), 1);
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i + J]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(scratch + 4 * x0[i + J + 4])), 1);
     __m256i paired = _mm256_unpacklo_epi16(c, _mm256_srli_si256(c, 8));
     const __m256i w = _mm256_permutevar8x32_epi32(
-        w8, _mm256_setr_epi32(J, J, J, J, J + 1, J + 1, J + 1, J + 1));
+        w8, _mm256_setr_epi32(J, J, J, J, J + 4, J + 4, J + 4, J + 4));
     return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(paired, w), _mm256_set1_epi32(8192)), 14);
 }
 
-QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v,
-                                  const int32_t* x0, const int32_t* weights, int16_t* scratch) {
+// One row of a stretch: the two source rows blended once per column into
+// scratch, then blocks of eight samples, each handed to sink(i, lo, hi) in
+// the inside sampler's layout. Returns how many samples were made (n
+// rounded down to a multiple of 8).
+template <class Sink>
+QARN_AVX2 inline int stretchBlocks(int n, const SourceView& src, int64_t v, const int32_t* x0,
+                                   const int32_t* weights, int16_t* scratch, const Sink& sink) {
     const ref::Tap ty = ref::bilinearTap(v, src.height);
     const uint32_t* r0 = src.pixels + static_cast<int64_t>(ty.i0) * src.pitch;
     const uint32_t* r1 = src.pixels + static_cast<int64_t>(ty.i1) * src.pitch;
@@ -500,19 +505,58 @@ QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, i
             scratch[4 * k + c] = static_cast<int16_t>(((r0[k] >> (8 * c)) & 0xFF) * (128 - ty.f) +
                                                       ((r1[k] >> (8 * c)) & 0xFF) * ty.f);
     for (int c = 0; c < 4; ++c) scratch[4 * src.width + c] = scratch[4 * (src.width - 1) + c];
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        // Samples 0 2 | 1 3, then 4 6 | 5 7.
         const __m256i w8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
-        __m256i p = _mm256_packs_epi32(stretchTwo<0>(scratch, x0, w8, i),
-                                       stretchTwo<2>(scratch, x0, w8, i + 2));
-        __m256i q = _mm256_packs_epi32(stretchTwo<4>(scratch, x0, w8, i + 4),
-                                       stretchTwo<6>(scratch, x0, w8, i + 6));
-        __m256i r = _mm256_packus_epi16(p, q);                  // 0 2 4 6 | 1 3 5 7
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(r, order));
+        // Samples 0 1 | 4 5 and 2 3 | 6 7.
+        const __m256i lo = _mm256_packs_epi32(stretchTwo<0>(scratch, x0, w8, i),
+                                              stretchTwo<1>(scratch, x0, w8, i));
+        const __m256i hi = _mm256_packs_epi32(stretchTwo<2>(scratch, x0, w8, i),
+                                              stretchTwo<3>(scratch, x0, w8, i));
+        sink(i, lo, hi);
     }
+    return i;
+}
+
+QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v,
+                                  const int32_t* x0, const int32_t* weights, int16_t* scratch) {
+    const int i = stretchBlocks(n, src, v, x0, weights, scratch, StoreSink{out});
     ref::bilinearStretchRow(out + i, n - i, src, v, x0 + i, weights + i, scratch);
+}
+
+template <bool Bright, bool SourceAlpha, bool FullWeight>
+QARN_AVX2 void stretchAlpha(uint32_t* dst, int n, const SourceView& src, int64_t v,
+                            const int32_t* x0, const int32_t* weights, int16_t* scratch,
+                            uint32_t* rowBuffer, const ComposeParams& p) {
+    const __m256i bright = _mm256_set_epi16(255, p.brightR, p.brightG, p.brightB, 255, p.brightR,
+                                            p.brightG, p.brightB, 255, p.brightR, p.brightG,
+                                            p.brightB, 255, p.brightR, p.brightG, p.brightB);
+    const int i = stretchBlocks(n, src, v, x0, weights, scratch,
+                                AlphaSink<Bright, SourceAlpha, FullWeight>{dst, bright, _mm256_set1_epi16(p.weight)});
+    if (i < n) {
+        ref::bilinearStretchRow(rowBuffer, n - i, src, v, x0 + i, weights + i, scratch);
+        ref::compose(dst + i, rowBuffer, nullptr, n - i, p);
+    }
+}
+
+// The stretch samples blended as they are made for the alpha blend; the
+// other blends through the row buffer.
+QARN_AVX2 void stretchCompose(uint32_t* dst, int n, const SourceView& src, int64_t v,
+                              const int32_t* x0, const int32_t* weights, int16_t* scratch,
+                              uint32_t* rowBuffer, const ComposeParams& p) {
+    if (p.op != BlendOp::Alpha)
+        return ref::stretchThenCompose(bilinearStretchRow, compose, dst, n, src, v, x0, weights,
+                                       scratch, rowBuffer, p);
+    switch ((p.weight == 255 ? 4 : 0) | (p.bright ? 2 : 0) | (p.useSourceAlpha ? 1 : 0)) {
+    case 0: return stretchAlpha<false, false, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    case 1: return stretchAlpha<false, true, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    case 2: return stretchAlpha<true, false, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    case 3: return stretchAlpha<true, true, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    case 4: return stretchAlpha<false, false, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    case 5: return stretchAlpha<false, true, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    case 6: return stretchAlpha<true, false, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    default: return stretchAlpha<true, true, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
+    }
 }
 
 // The inside samples blended as they are made for the alpha blend; the
@@ -561,6 +605,6 @@ QARN_AVX2 void lookupBytes(uint8_t* out, const uint8_t* in, int n, const uint8_t
 
 const Kernels table = {copyOpaque,   compose,            sampleNearest, sampleBilinear,
                        sampleInside, bilinearStretchRow, blendOver,     sampleInsideCompose,
-                       lookupBytes};
+                       stretchCompose, lookupBytes};
 
 } // namespace qarn::draw::avx2

@@ -140,9 +140,24 @@ void sampleThenCompose(SampleFn sample, ComposeFn compose, uint32_t* dst, int n,
     }
 }
 
+void stretchThenCompose(StretchRowFn stretch, ComposeFn compose, uint32_t* dst, int n,
+                        const SourceView& src, int64_t v, const int32_t* x0,
+                        const int32_t* weights, int16_t* scratch, uint32_t* rowBuffer,
+                        const ComposeParams& p) {
+    stretch(rowBuffer, n, src, v, x0, weights, scratch);
+    compose(dst, rowBuffer, nullptr, n, p);
+}
+
 } // namespace ref
 
 namespace {
+void stretchCompose(uint32_t* dst, int n, const SourceView& src, int64_t v, const int32_t* x0,
+                    const int32_t* weights, int16_t* scratch, uint32_t* rowBuffer,
+                    const ComposeParams& p) {
+    ref::stretchThenCompose(ref::bilinearStretchRow, ref::compose, dst, n, src, v, x0, weights,
+                            scratch, rowBuffer, p);
+}
+
 void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64_t v, int64_t du,
                    int64_t dv, const ComposeParams& p) {
     ref::sampleThenCompose(ref::sampleBilinear, ref::compose, dst, n, src, u, v, du, dv, p);
@@ -152,7 +167,7 @@ const Kernels referenceTable = {ref::copyOpaque,         ref::compose,
                                 ref::sampleNearest,      ref::sampleBilinear,
                                 ref::sampleBilinear,     ref::bilinearStretchRow,
                                 ref::blendOver,          insideCompose,
-                                ref::lookupBytes};
+                                stretchCompose,          ref::lookupBytes};
 
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;

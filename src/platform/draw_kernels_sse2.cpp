@@ -260,6 +260,13 @@ void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, int64_t v, 
 }
 
 namespace {
+void stretchCompose(uint32_t* dst, int n, const SourceView& src, int64_t v, const int32_t* x0,
+                    const int32_t* weights, int16_t* scratch, uint32_t* rowBuffer,
+                    const ComposeParams& p) {
+    ref::stretchThenCompose(bilinearStretchRow, compose, dst, n, src, v, x0, weights, scratch,
+                            rowBuffer, p);
+}
+
 void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64_t v, int64_t du,
                    int64_t dv, const ComposeParams& p) {
     ref::sampleThenCompose(sampleBilinear, compose, dst, n, src, u, v, du, dv, p);
@@ -268,6 +275,6 @@ void insideCompose(uint32_t* dst, int n, const SourceView& src, int64_t u, int64
 
 const Kernels table = {copyOpaque,     compose,            ref::sampleNearest, sampleBilinear,
                        sampleBilinear, bilinearStretchRow, blendOver,          insideCompose,
-                       ref::lookupBytes}; // byte shuffles need SSSE3
+                       stretchCompose, ref::lookupBytes}; // byte shuffles need SSSE3
 
 } // namespace qarn::draw::sse2

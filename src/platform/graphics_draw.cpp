@@ -139,11 +139,21 @@ int Graphics::drawSampled(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
         tapWeights_.resize(n);
         stretchScratch_.resize((static_cast<size_t>(view.width) + 1) * 4);
         draw::ref::stretchTaps(u0, du, n, view.width, tapColumns_.data(), tapWeights_.data());
+        // The blends sample straight into the target; a plain opaque copy
+        // samples into the row buffer and copies it.
+        const bool fuse = !isOpaqueCopy(p);
         for (int64_t row = cy0; row < cy1; ++row) {
-            kernels_->bilinearStretchRow(rowBuffer_.data(), n, view, at(row, y1, view.height, dh),
-                                         tapColumns_.data(), tapWeights_.data(),
-                                         stretchScratch_.data());
-            composeRow(t.pixels + row * t.width + cx0, rowBuffer_.data(), nullptr, n, p);
+            const int64_t v = at(row, y1, view.height, dh);
+            uint32_t* line = t.pixels + row * t.width + cx0;
+            if (fuse) {
+                kernels_->bilinearStretchRowCompose(line, n, view, v, tapColumns_.data(),
+                                                    tapWeights_.data(), stretchScratch_.data(),
+                                                    rowBuffer_.data(), p);
+                continue;
+            }
+            kernels_->bilinearStretchRow(rowBuffer_.data(), n, view, v, tapColumns_.data(),
+                                         tapWeights_.data(), stretchScratch_.data());
+            composeRow(line, rowBuffer_.data(), nullptr, n, p);
         }
         return 0;
     }

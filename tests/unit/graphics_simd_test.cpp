@@ -242,6 +242,23 @@ TEST(GraphicsSimd, StretchRowsMatchTheBilinearSampler) {
             draw::ref::sampleBilinear(expect.data(), n, view, u, v, du, 0);
             k.bilinearStretchRow(got.data(), n, view, v, x0.data(), weights.data(), scratch.data());
             ASSERT_EQ(expect, got) << "level " << int(level) << " trial " << trial;
+            // The same samples blended straight into a row (guard pixels
+            // either side), as the compose of the sampled row.
+            draw::ComposeParams p;
+            p.op = trial % 4 == 3 ? static_cast<draw::BlendOp>(rng() % 3) : draw::BlendOp::Alpha;
+            p.weight = trial % 3 == 0 ? 255 : static_cast<uint8_t>(rng());
+            p.useSourceAlpha = trial % 5 != 0;
+            p.bright = trial % 2 == 1;
+            p.brightB = static_cast<uint8_t>(rng());
+            p.brightG = static_cast<uint8_t>(rng());
+            p.brightR = static_cast<uint8_t>(rng());
+            auto row = randomPixels(rng, static_cast<size_t>(n) + 6);
+            auto blended = row;
+            std::vector<uint32_t> buffer(n);
+            draw::ref::compose(row.data() + 3, expect.data(), nullptr, n, p);
+            k.bilinearStretchRowCompose(blended.data() + 3, n, view, v, x0.data(), weights.data(),
+                                        scratch.data(), buffer.data(), p);
+            ASSERT_EQ(row, blended) << "level " << int(level) << " trial " << trial << " blended";
         }
     }
 }
