@@ -57,8 +57,15 @@ QARN_AVX2 inline __m256i composeHalf(__m256i s, __m256i d, __m256i w, __m256i br
     if (Op == BlendOp::Alpha) {
         const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                                    0, 0, 0);
-        s = _mm256_or_si256(_mm256_and_si256(s, colourLanes), alphaLane);
-        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(s, a),
+        // The source's alpha word is weighed with 255 instead of a: with a
+        // = s.a (source alpha at full weight) that is the "over" term 255 a
+        // itself; otherwise the alpha word of s is set to 255 first.
+        __m256i sa = a;
+        if (SourceAlpha && FullWeight)
+            sa = _mm256_or_si256(a, alphaLane);
+        else
+            s = _mm256_or_si256(_mm256_and_si256(s, colourLanes), alphaLane);
+        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(s, sa),
                                      _mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)));
         return div255(t);
     }
@@ -271,10 +278,12 @@ QARN_AVX2 inline __m256i broadcast64(const uint32_t* p) {
 }
 
 // Samples J (low lane) and J + 4 (high lane) of a block of eight whose
-// row-pair offsets are in `at` and whose weights are in wy (bytes 127 - fy,
+// row-pair offsets are in `at` and whose weights are in wy (bytes 128 - fy,
 // fy in each 32-bit lane) and wx (words 128 - fx, fx): four 32-bit channels
-// per lane. The vertical pass weighs the top pixel with 127 - fy (so the
-// weight fits a signed byte) and adds it once more.
+// per lane. The vertical pass multiplies the weights as unsigned bytes with
+// the pixels less 128 as signed ones, so each column comes out 128 x 128
+// too low; the horizontal pass (weights summing to 128) adds that back with
+// its rounding.
 template <int J>
 QARN_AVX2 inline __m256i insideTwo(const uint32_t* r0, const uint32_t* r1, const int32_t* at,
                                    __m256i wy, __m256i wx) {
@@ -288,11 +297,12 @@ QARN_AVX2 inline __m256i insideTwo(const uint32_t* r0, const uint32_t* r1, const
                                            0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15);
     const __m256i pairs = _mm256_shuffle_epi8(_mm256_blend_epi32(lo, hi, 0xF0), order);
     const __m256i fy = _mm256_shuffle_epi8(wy, _mm256_set1_epi16(((4 * J + 1) << 8) | (4 * J)));
-    const __m256i columns = _mm256_add_epi16(_mm256_maddubs_epi16(pairs, fy),
-                                             _mm256_and_si256(pairs, _mm256_set1_epi16(0xFF)));
+    const __m256i columns = _mm256_maddubs_epi16(
+        fy, _mm256_xor_si256(pairs, _mm256_set1_epi8(static_cast<char>(0x80))));
     const __m256i fx = _mm256_shuffle_epi32(wx, J * 0x55);
-    return _mm256_srai_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(columns, fx), _mm256_set1_epi32(8192)), 14);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(columns, fx),
+                                              _mm256_set1_epi32(8192 + 128 * 128 * 128)),
+                             14);
 }
 
 // Blocks of eight samples whose four neighbours all lie inside the source
@@ -341,7 +351,7 @@ QARN_AVX2 inline void bilinearInsideBlocks(int n, const SourceView& src, int64_t
         aheadV += dv8s;
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tu, 9), c127);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tv, 9), c127);
-        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(c127, fy), _mm256_slli_epi32(fy, 8));
+        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(c128, fy), _mm256_slli_epi32(fy, 8));
         const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(c128, fx), _mm256_slli_epi32(fx, 16));
         // Samples 0 1 | 4 5 and 2 3 | 6 7 as 16-bit channels: the halves
         // unpacklo_epi8 and unpackhi_epi8 would make of 0 1 2 3 | 4 5 6 7.
