@@ -1,6 +1,8 @@
 // qarn::Graphics: the transformed draws - rotated and scaled about a centre,
 // and quadrilaterals as two affine triangles. Both map each target pixel's
 // centre back into the source in 16.16 fixed point and sample a row at a time.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -178,9 +180,17 @@ void Graphics::drawInsideSpans(const draw::SourceView& view, int64_t du, int64_t
                 // spread over the cache sets.
                 const int64_t pitch = ((w + 3) / 4 | 1) * 4;
                 if (tileBuffer_.size() < static_cast<size_t>(pitch * h)) tileBuffer_.resize(pitch * h);
-                for (int64_t yy = 0; yy < h; ++yy)
+                for (int64_t yy = 0; yy < h; ++yy) {
+                    // The rows are short and far apart, which the
+                    // processor does not foresee: ask for the row eight on.
+                    if (yy + 8 < h) {
+                        const char* ahead = reinterpret_cast<const char*>(
+                            view.pixels + (y0 + yy + 8) * view.pitch + x0);
+                        for (int64_t byte = 0; byte < w * 4; byte += 64) _mm_prefetch(ahead + byte, _MM_HINT_T0);
+                    }
                     std::copy_n(view.pixels + (y0 + yy) * view.pitch + x0, w,
                                 tileBuffer_.data() + yy * pitch);
+                }
                 tile = {tileBuffer_.data(), static_cast<int>(w), static_cast<int>(h),
                         static_cast<int>(pitch)};
             }
