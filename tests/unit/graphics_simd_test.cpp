@@ -444,8 +444,10 @@ TEST(GraphicsSimd, TiledRotationsMatchUntiledOnes) {
         const double angles[] = {0.3, -1.2, 2.5, 0.004, 3.14159, 0.8};
         const double scales[] = {1.2, 0.9, 2.7, 0.3, -1.1, 1.0};
         const BlendMode modes[] = {BlendMode::Alpha, BlendMode::Add, BlendMode::Sub, BlendMode::None};
-        for (int i = 0; i < 36; ++i) {
-            const double angle = angles[i % 6], scale = scales[(i / 6) % 6];
+        // The table's 36 pairs of angle and scale, then random ones.
+        for (int i = 0; i < 96; ++i) {
+            const double angle = i < 36 ? angles[i % 6] : (static_cast<int>(rng() % 62832) - 31416) / 10000.0;
+            const double scale = i < 36 ? scales[(i / 6) % 6] : (rng() % 300 + 60) / 100.0;
             const double x = static_cast<int>(rng() % 500) - 70.5, y = static_cast<int>(rng() % 400) - 75.25;
             const int param = i % 3 == 0 ? 255 : static_cast<int>(rng() % 256);
             const bool bright = i % 4 == 1;
