@@ -44,6 +44,14 @@ QARN_AVX2 void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
     ref::copyOpaque(dst + i, src + i, n - i);
 }
 
+// The brightness multipliers as 16-bit channel words of four pixels (255
+// for alpha).
+QARN_AVX2 inline __m256i brightWords(const ComposeParams& p) {
+    return _mm256_set_epi16(255, p.brightR, p.brightG, p.brightB, 255, p.brightR, p.brightG,
+                            p.brightB, 255, p.brightR, p.brightG, p.brightB, 255, p.brightR,
+                            p.brightG, p.brightB);
+}
+
 // FullWeight: w is 255, where div255(a * 255) = a.
 template <bool Bright, bool SourceAlpha, BlendOp Op, bool FullWeight = false>
 QARN_AVX2 inline __m256i composeHalf(__m256i s, __m256i d, __m256i w, __m256i bright) {
@@ -76,9 +84,7 @@ template <bool Bright, bool SourceAlpha, bool Weights, BlendOp Op>
 QARN_AVX2 void composeT(uint32_t* dst, const uint32_t* src, const uint8_t* weights, int n,
                         const ComposeParams& p) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i bright = _mm256_set_epi16(255, p.brightR, p.brightG, p.brightB, 255, p.brightR,
-                                            p.brightG, p.brightB, 255, p.brightR, p.brightG,
-                                            p.brightB, 255, p.brightR, p.brightG, p.brightB);
+    const __m256i bright = brightWords(p);
     const __m256i constWeight = _mm256_set1_epi16(p.weight);
     // Spreads each of 8 weight bytes over the four bytes of its pixel.
     const __m256i spread = _mm256_set_epi8(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3,
@@ -395,23 +401,44 @@ struct AlphaSink {
     }
 };
 
-template <bool Bright, bool SourceAlpha, bool FullWeight>
-QARN_AVX2 void insideAlpha(uint32_t* dst, int n, const SourceView& src, int64_t u, int64_t v,
-                           int64_t du, int64_t dv, const ComposeParams& p) {
-    const __m256i bright = _mm256_set_epi16(255, p.brightR, p.brightG, p.brightB, 255, p.brightR,
-                                            p.brightG, p.brightB, 255, p.brightR, p.brightG,
-                                            p.brightB, 255, p.brightR, p.brightG, p.brightB);
-    const int blocks = n / 8 * 8;
-    bilinearInsideBlocks(blocks, src, u, v, du, dv,
-                         AlphaSink<Bright, SourceAlpha, FullWeight>{dst, bright, _mm256_set1_epi16(p.weight)});
-    if (blocks < n) {
-        // The last block moved back to end with the row; only its new
-        // samples are blended (the others already were).
-        alignas(32) uint32_t last[8];
-        bilinearInside(last, 8, src, u + (n - 8) * du, v + (n - 8) * dv, du, dv);
-        ref::compose(dst + blocks, last + 8 - (n - blocks), nullptr, n - blocks, p);
+// The eight kinds of alpha blend the fused kernels specialise for: calls
+// Blend::template run<Bright, SourceAlpha, FullWeight>(args...) for p.
+template <class Blend, class... Args>
+QARN_AVX2 inline void byAlphaKind(const ComposeParams& p, Args... args) {
+    switch ((p.weight == 255 ? 4 : 0) | (p.bright ? 2 : 0) | (p.useSourceAlpha ? 1 : 0)) {
+    case 0: return Blend::template run<false, false, false>(args...);
+    case 1: return Blend::template run<false, true, false>(args...);
+    case 2: return Blend::template run<true, false, false>(args...);
+    case 3: return Blend::template run<true, true, false>(args...);
+    case 4: return Blend::template run<false, false, true>(args...);
+    case 5: return Blend::template run<false, true, true>(args...);
+    case 6: return Blend::template run<true, false, true>(args...);
+    default: return Blend::template run<true, true, true>(args...);
     }
 }
+
+template <bool Bright, bool SourceAlpha, bool FullWeight>
+QARN_AVX2 inline AlphaSink<Bright, SourceAlpha, FullWeight> alphaSink(uint32_t* dst,
+                                                                      const ComposeParams& p) {
+    return {dst, brightWords(p), _mm256_set1_epi16(p.weight)};
+}
+
+struct InsideAlpha {
+    template <bool Bright, bool SourceAlpha, bool FullWeight>
+    QARN_AVX2 static void run(uint32_t* dst, int n, const SourceView* src, int64_t u, int64_t v,
+                              int64_t du, int64_t dv, const ComposeParams* p) {
+        const int blocks = n / 8 * 8;
+        bilinearInsideBlocks(blocks, *src, u, v, du, dv,
+                             alphaSink<Bright, SourceAlpha, FullWeight>(dst, *p));
+        if (blocks < n) {
+            // The last block moved back to end with the row; only its new
+            // samples are blended (the others already were).
+            alignas(32) uint32_t last[8];
+            bilinearInside(last, 8, *src, u + (n - 8) * du, v + (n - 8) * dv, du, dv);
+            ref::compose(dst + blocks, last + 8 - (n - blocks), nullptr, n - blocks, *p);
+        }
+    }
+};
 
 // Rows known to lie inside the source: blocks of eight, the last one moved
 // back to end with the row (its overlap is written twice, the same values).
@@ -534,20 +561,19 @@ QARN_AVX2 void bilinearStretchRow(uint32_t* out, int n, const SourceView& src, i
     ref::bilinearStretchRow(out + i, n - i, src, v, x0 + i, weights + i, scratch);
 }
 
-template <bool Bright, bool SourceAlpha, bool FullWeight>
-QARN_AVX2 void stretchAlpha(uint32_t* dst, int n, const SourceView& src, int64_t v,
-                            const int32_t* x0, const int32_t* weights, int16_t* scratch,
-                            uint32_t* rowBuffer, const ComposeParams& p) {
-    const __m256i bright = _mm256_set_epi16(255, p.brightR, p.brightG, p.brightB, 255, p.brightR,
-                                            p.brightG, p.brightB, 255, p.brightR, p.brightG,
-                                            p.brightB, 255, p.brightR, p.brightG, p.brightB);
-    const int i = stretchBlocks(n, src, v, x0, weights, scratch,
-                                AlphaSink<Bright, SourceAlpha, FullWeight>{dst, bright, _mm256_set1_epi16(p.weight)});
-    if (i < n) {
-        ref::bilinearStretchRow(rowBuffer, n - i, src, v, x0 + i, weights + i, scratch);
-        ref::compose(dst + i, rowBuffer, nullptr, n - i, p);
+struct StretchAlpha {
+    template <bool Bright, bool SourceAlpha, bool FullWeight>
+    QARN_AVX2 static void run(uint32_t* dst, int n, const SourceView* src, int64_t v,
+                              const int32_t* x0, const int32_t* weights, int16_t* scratch,
+                              uint32_t* rowBuffer, const ComposeParams* p) {
+        const int i = stretchBlocks(n, *src, v, x0, weights, scratch,
+                                    alphaSink<Bright, SourceAlpha, FullWeight>(dst, *p));
+        if (i < n) {
+            ref::bilinearStretchRow(rowBuffer, n - i, *src, v, x0 + i, weights + i, scratch);
+            ref::compose(dst + i, rowBuffer, nullptr, n - i, *p);
+        }
     }
-}
+};
 
 // The stretch samples blended as they are made for the alpha blend; the
 // other blends through the row buffer.
@@ -557,16 +583,7 @@ QARN_AVX2 void stretchCompose(uint32_t* dst, int n, const SourceView& src, int64
     if (p.op != BlendOp::Alpha)
         return ref::stretchThenCompose(bilinearStretchRow, compose, dst, n, src, v, x0, weights,
                                        scratch, rowBuffer, p);
-    switch ((p.weight == 255 ? 4 : 0) | (p.bright ? 2 : 0) | (p.useSourceAlpha ? 1 : 0)) {
-    case 0: return stretchAlpha<false, false, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    case 1: return stretchAlpha<false, true, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    case 2: return stretchAlpha<true, false, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    case 3: return stretchAlpha<true, true, false>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    case 4: return stretchAlpha<false, false, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    case 5: return stretchAlpha<false, true, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    case 6: return stretchAlpha<true, false, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    default: return stretchAlpha<true, true, true>(dst, n, src, v, x0, weights, scratch, rowBuffer, p);
-    }
+    byAlphaKind<StretchAlpha>(p, dst, n, &src, v, x0, weights, scratch, rowBuffer, &p);
 }
 
 // The inside samples blended as they are made for the alpha blend; the
@@ -575,16 +592,7 @@ QARN_AVX2 void sampleInsideCompose(uint32_t* dst, int n, const SourceView& src, 
                                    int64_t v, int64_t du, int64_t dv, const ComposeParams& p) {
     if (p.op != BlendOp::Alpha || n < 8 || src.pitch >= 32768)
         return ref::sampleThenCompose(sampleInside, compose, dst, n, src, u, v, du, dv, p);
-    switch ((p.weight == 255 ? 4 : 0) | (p.bright ? 2 : 0) | (p.useSourceAlpha ? 1 : 0)) {
-    case 0: return insideAlpha<false, false, false>(dst, n, src, u, v, du, dv, p);
-    case 1: return insideAlpha<false, true, false>(dst, n, src, u, v, du, dv, p);
-    case 2: return insideAlpha<true, false, false>(dst, n, src, u, v, du, dv, p);
-    case 3: return insideAlpha<true, true, false>(dst, n, src, u, v, du, dv, p);
-    case 4: return insideAlpha<false, false, true>(dst, n, src, u, v, du, dv, p);
-    case 5: return insideAlpha<false, true, true>(dst, n, src, u, v, du, dv, p);
-    case 6: return insideAlpha<true, false, true>(dst, n, src, u, v, du, dv, p);
-    default: return insideAlpha<true, true, true>(dst, n, src, u, v, du, dv, p);
-    }
+    byAlphaKind<InsideAlpha>(p, dst, n, &src, u, v, du, dv, &p);
 }
 
 // 32 look-ups a step: the table as sixteen 16-entry parts, each applied
