@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 using namespace qarn;
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <unistd.h>
 
-#include "platform/image_files.h"
-#include "platform/png_writer.h"
+#include "platform/graphics/image_files.h"
+#include "platform/graphics/png_writer.h"
 #include "platform/game_folder.h"
 #include "resources/picture_codec.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/game_config.h"
-#include "shell/game_config_text.h"
+#include "resources/game_config.h"
+#include "resources/game_config_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/image_files.h"
+#include "platform/graphics/image_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -8,7 +8,7 @@
 
 #include "platform/headless_platform.h"
 #include "script/interpreter.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static qarn::HeadlessPlatform platform;

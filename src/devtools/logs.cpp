@@ -4,7 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

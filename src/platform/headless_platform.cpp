@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/png_writer.h"
+#include "platform/graphics/png_writer.h"
 #include "platform/text_encoding.h"
 
 namespace qarn {

@@ -1,7 +1,7 @@
 // Per-frame composition of the game picture: background, sprites, objects, symbols, message window, window parts and the running transition.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

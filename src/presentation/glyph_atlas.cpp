@@ -12,7 +12,7 @@
 #include "presentation/graphics_rebuild_hooks.h"
 #include "resources/picture_loader.h"
 #include "screens/dpi_scale.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

@@ -8,7 +8,7 @@
 #include "presentation/graphics_rebuild_hooks.h"
 #include "presentation/layer_caches.h"
 #include "resources/picture_loader.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -1,6 +1,6 @@
 #include "presentation/message_window.h"
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

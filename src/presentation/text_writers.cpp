@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/text_encoding.h"
 #include "presentation/glyph_atlas.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/text_encoding.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -4,7 +4,7 @@
 
 #include "platform/text_encoding.h"
 #include "resources/temp_media.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace qarn {
 namespace {

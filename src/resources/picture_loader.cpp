@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/pixel_ops.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/pixel_ops.h"
 #include "platform/text_encoding.h"
 #include "resources/picture_codec.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

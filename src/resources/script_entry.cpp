@@ -3,7 +3,7 @@
 #include "platform/text_encoding.h"
 #include "resources/bytes.h"
 #include "resources/script_scramble.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

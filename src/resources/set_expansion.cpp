@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/text_encoding.h"
-#include "shell/engine.h"
+#include "engine.h"
 #include "shell/fields.h"
 
 namespace qarn {

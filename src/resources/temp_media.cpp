@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

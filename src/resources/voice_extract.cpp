@@ -4,7 +4,7 @@
 
 #include "resources/movies.h"
 #include "resources/temp_media.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -1,7 +1,7 @@
 // The configuration screen.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -1,6 +1,6 @@
 #include "screens/dpi_scale.h"
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

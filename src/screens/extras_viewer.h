@@ -1,7 +1,7 @@
 // The extras viewer.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

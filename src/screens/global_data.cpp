@@ -1,6 +1,6 @@
 #include "screens/global_data.h"
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

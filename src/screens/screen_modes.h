@@ -1,7 +1,7 @@
 // Screen modes: windowed, full screen and the maximized presentation.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

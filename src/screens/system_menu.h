@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 
@@ -16,8 +16,21 @@ inline void closeSystemMenu(Engine&) {}
 inline void UpdateMenuState(Engine&, int) {}
 inline void confirmPress(Engine&, int) {}
 inline void confirmMove(Engine&) {}
-// Opens the confirmation dialog of the given kind (2 quit, 3 title, 8 end recollection ...).
-inline void OpenConfirm(Engine&, int) {}
+// What the confirmation dialog asks, by the code the data uses.
+enum class ConfirmCode : int {
+    NameEntry = 1,
+    Quit = 2,
+    ReturnToTitle = 3,
+    OverwriteSave = 4,
+    DeleteSave = 5,
+    QuickSaveDone = 6,
+    Load = 7,
+    EndRecollection = 8,
+    OverwriteByCopy = 9,
+    SavingNotPossible = 10,
+};
+// Opens the confirmation dialog of the given kind.
+inline void OpenConfirm(Engine&, ConfirmCode) {}
 // Builds the window's menu bar.
 inline void buildMenuBar(Engine&) {}
 // True when the system definition file switched the menu bar off.

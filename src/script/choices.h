@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

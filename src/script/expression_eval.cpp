@@ -3,7 +3,7 @@
 #include "script/script_errors.h"
 #include "script/script_messages.h"
 #include "script/variables.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 #include <limits>
 

@@ -13,7 +13,7 @@
 #include "script/expression_eval.h"
 #include "script/interpreter_record.h"
 #include "script/record_kinds.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

@@ -28,7 +28,7 @@
 #include "script/interpreter_web.h"
 #include "script/scene_tree.h"
 #include "script/variables.h"
-#include "shell/engine.h"
+#include "engine.h"
 #include "shell/reset.h"
 #include "sound/sound_channels.h"
 
@@ -420,7 +420,7 @@ bool runOtherCommand(StepContext& c, int op, StepEnd& r) {
         return true;
     case 50:
         RewriteGlobalData(e);
-        OpenConfirm(e, 2);
+        OpenConfirm(e, ConfirmCode::Quit);
         r = StepEnd::EndFrame;
         return true;
     case 51: {

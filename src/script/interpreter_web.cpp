@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "script/interpreter_record.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

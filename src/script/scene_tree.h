@@ -1,7 +1,7 @@
 // The scene-selection tree.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -13,7 +13,7 @@
 #include "screens/extras_viewer.h"
 #include "script/choices.h"
 #include "script/interpreter_record.h"
-#include "shell/engine.h"
+#include "engine.h"
 #include "script/variables.h"
 #include "shell/reset.h"
 

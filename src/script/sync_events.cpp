@@ -3,7 +3,7 @@
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
 #include "script/interpreter_record.h"
-#include "shell/engine.h"
+#include "engine.h"
 #include "sound/sound_channels.h"
 
 namespace qarn {

@@ -10,7 +10,7 @@
 #include "script/interpreter.h"
 #include "script/script_errors.h"
 #include "script/script_messages.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "platform/text_encoding.h"
 #include "presentation/glyph_canvas.h"
 #include "screens/dpi_scale.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 namespace {

@@ -2,7 +2,7 @@
 // start-up sequence, the main loop and the exit steps.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -63,11 +63,11 @@ bool pollMenuBar(Engine& e) {
         return true;
     }
     if (menuChosen(e, Quit) || menuChosen(e, QuitGame)) {
-        OpenConfirm(e, 2);
+        OpenConfirm(e, ConfirmCode::Quit);
         return true;
     }
     if (menuChosen(e, EndRecollection)) {
-        OpenConfirm(e, 8);
+        OpenConfirm(e, ConfirmCode::EndRecollection);
         return true;
     }
     if (menuChosen(e, ReturnToTitle)) {
@@ -77,7 +77,7 @@ bool pollMenuBar(Engine& e) {
             showBackground(e, "S000");
             jumpToScript(e, "stitle");
         } else {
-            OpenConfirm(e, 3);
+            OpenConfirm(e, ConfirmCode::ReturnToTitle);
         }
         return true;
     }
@@ -222,7 +222,7 @@ bool onKeyDown(Engine& e, int code) {
     case key::Escape: onButtonDown(e, 2); return true;
     case key::Backspace:
         if (!story) return false;
-        quickAction(e, 3);
+        quickAction(e, QuickAction::Backlog);
         return true;
     case key::W:
         if (sh.keyLocks[0]) return false;
@@ -230,7 +230,7 @@ bool onKeyDown(Engine& e, int code) {
         return true;
     case key::R:
         if (sh.keyLocks[3] || !story) return false;
-        quickAction(e, 10);
+        quickAction(e, QuickAction::ReplayVoice);
         return true;
     case key::Enter:
     case key::KeypadEnter: onButtonDown(e, 1); return true;
@@ -243,20 +243,20 @@ bool onKeyDown(Engine& e, int code) {
         return true;
     case key::A:
         if (sh.keyLocks[2] || !story) return false;
-        quickAction(e, 4);
+        quickAction(e, QuickAction::Auto);
         return true;
     case key::S:
         if (sh.keyLocks[1] || playKind(e) != PlayStory) return false;
-        quickAction(e, 5);
+        quickAction(e, QuickAction::QuickSave);
         return true;
     case key::L:
         if (sh.keyLocks[1]) return false;
-        quickAction(e, 6);
+        quickAction(e, QuickAction::QuickLoad);
         return true;
     case key::Space:
         if (!story) return false;
         if (gm.overlay == OverlayHidden) showMessageWindowAgain(e);
-        else if (e.vars.s[14] != 0) quickAction(e, 2);
+        else if (e.vars.s[14] != 0) quickAction(e, QuickAction::HideWindow);
         return true;
     case key::Up:
     case key::Down:

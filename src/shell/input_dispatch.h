@@ -4,7 +4,7 @@
 // the step; the rest of that frame's mode work is then skipped.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

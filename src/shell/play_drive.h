@@ -2,7 +2,7 @@
 // 12 ms of the frame are spent, and ends the waits whose condition passed.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/settings_store.h"
-#include "shell/game_config.h"
+#include "resources/game_config.h"
 
 namespace qarn {
 

@@ -2,7 +2,7 @@
 // sequence, and the new-game reset.
 #pragma once
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

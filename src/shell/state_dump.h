@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/image_files.h"
+#include "platform/graphics/image_files.h"
 #include "platform/instance_lock.h"
 #include "support/game_fixture.h"
 #include "support/run_process.h"

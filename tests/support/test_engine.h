@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless_platform.h"
-#include "shell/engine.h"
+#include "engine.h"
 
 namespace qarn::test {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/game_config.h"
-#include "shell/game_config_text.h"
+#include "resources/game_config.h"
+#include "resources/game_config_text.h"
 #include "support/game_fixture.h"
 
 namespace qarn {

@@ -11,8 +11,8 @@
 #include <png.h>
 
 #include "platform/game_folder.h"
-#include "platform/graphics.h"
-#include "platform/image_files.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/image_files.h"
 
 using namespace qarn;
 

@@ -1,7 +1,7 @@
 // Handles, software images, graphics made from them and screen captures.
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 using namespace qarn;
 

@@ -1,8 +1,8 @@
 // The pixel-image copies and blends with their exact arithmetic.
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/pixel_ops.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/pixel_ops.h"
 
 using namespace qarn;
 

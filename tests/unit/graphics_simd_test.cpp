@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/draw_kernels.h"
-#include "platform/graphics.h"
+#include "platform/graphics/draw_kernels.h"
+#include "platform/graphics/graphics.h"
 
 using namespace qarn;
 using draw::KernelLevel;

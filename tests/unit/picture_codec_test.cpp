@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "resources/picture_codec.h"
 
 namespace qarn {

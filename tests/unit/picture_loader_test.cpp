@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/png_writer.h"
+#include "platform/graphics/png_writer.h"
 #include "resources/archives.h"
 #include "resources/image_sequences.h"
 #include "resources/movies.h"

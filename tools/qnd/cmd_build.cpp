@@ -19,8 +19,8 @@
 #include "platform/game_folder.h"
 #include "qnd/commands.h"
 #include "resources/archive_writer.h"
-#include "shell/game_config.h"
-#include "shell/game_config_text.h"
+#include "resources/game_config.h"
+#include "resources/game_config_text.h"
 
 namespace fs = std::filesystem;
 

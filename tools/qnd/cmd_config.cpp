@@ -5,7 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/game_folder.h"
 #include "qnd/commands.h"
-#include "shell/game_config_text.h"
+#include "resources/game_config_text.h"
 
 namespace qnd {
 

@@ -5,8 +5,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/game_folder.h"
-#include "platform/image_files.h"
-#include "platform/png_writer.h"
+#include "platform/graphics/image_files.h"
+#include "platform/graphics/png_writer.h"
 #include "qnd/commands.h"
 #include "resources/picture_codec.h"
 

@@ -1,6 +1,6 @@
 // PNG and JPEG decoding through libpng and libjpeg-turbo, and the choice of
 // decoder by the file's signature. The BMP reader is in bmp_reader.cpp.
-#include "platform/image_files.h"
+#include "platform/graphics/image_files.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <jerror.h>
 #include <png.h>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace qarn {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "presentation/message_window.h"
@@ -21,7 +21,7 @@
 #include "script/script_slot.h"
 #include "script/script_errors.h"
 #include "shell/folders.h"
-#include "shell/game_config.h"
+#include "resources/game_config.h"
 #include "shell/settings.h"
 #include "presentation/glyph_atlas.h"
 #include "presentation/glyph_canvas.h"

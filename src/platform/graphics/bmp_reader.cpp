@@ -5,8 +5,8 @@
 // compression is refused. Every read is checked against the bytes given.
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/image_files.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/image_files.h"
 
 namespace qarn {
 

@@ -1,10 +1,10 @@
 // The pixel-image operations (see pixel_ops.h). The blend over uses the row
 // kernels of draw_kernels.h; the rest is plain code.
-#include "platform/pixel_ops.h"
+#include "platform/graphics/pixel_ops.h"
 
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace qarn {
 

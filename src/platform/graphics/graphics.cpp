@@ -1,12 +1,12 @@
 // qarn::Graphics: handles, software images, making graphics, screen captures,
 // file loading and the draw state. The draws are in graphics_draw.cpp and
 // graphics_transform_draw.cpp.
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <algorithm>
 
 #include "platform/game_folder.h"
-#include "platform/image_files.h"
+#include "platform/graphics/image_files.h"
 
 namespace qarn {
 

@@ -1,4 +1,4 @@
-#include "shell/game_config.h"
+#include "resources/game_config.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/draw_kernels.h"
+#include "platform/graphics/draw_kernels.h"
 
 namespace qarn::draw {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 
-#include "platform/draw_kernels.h"
+#include "platform/graphics/draw_kernels.h"
 
 #define QARN_AVX2 __attribute__((target("avx2")))
 

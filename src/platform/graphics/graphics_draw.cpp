@@ -2,7 +2,7 @@
 // rule, boxes, clear) and the row plumbing shared with the transformed draws.
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace qarn {
 

@@ -1,4 +1,4 @@
-#include "shell/game_config_text.h"
+#include "resources/game_config_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "platform/text_encoding.h"
 #include "resources/bytes.h"
-#include "shell/game_config.h"
+#include "resources/game_config.h"
 
 namespace qarn {
 namespace {

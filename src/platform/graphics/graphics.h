@@ -89,8 +89,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/draw_kernels.h"
-#include "platform/handle_table.h"
+#include "platform/graphics/draw_kernels.h"
+#include "platform/graphics/handle_table.h"
 
 namespace qarn {
 

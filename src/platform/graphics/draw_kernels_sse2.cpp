@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/draw_kernels.h"
+#include "platform/graphics/draw_kernels.h"
 
 namespace qarn::draw::sse2 {
 

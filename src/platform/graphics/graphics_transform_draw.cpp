@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace qarn {
 

@@ -1,0 +1,33 @@
+// Names of the system values, bank S (S0-S999): the engine's shared state
+// that scripts can read and write. Only the slots the engine itself reads or
+// writes are named; the numbers are where the banks and saved games store
+// them, so they never change. Add a name here (in number order) before code
+// touches a new slot.
+#pragma once
+
+namespace qarn::sysval {
+
+constexpr int SaveControl = 0;      // 0 free, 1 no quick save, 2 save/load greyed, 3 no saving
+constexpr int PlayKind = 1;         // PlayKind: title, story, recollection
+constexpr int LoopDuck = 2;         // tenths by which loop effects duck under a voice
+constexpr int NoShortening = 3;     // effects and waits are never shortened
+constexpr int MouseButtons = 5;     // the buttons held, as the input step saw them
+constexpr int NamesChanged = 6;     // a player name differs from its default
+constexpr int NameEntryDone = 7;    // cleared when the game variables are reset
+constexpr int SkipMirror = 8;       // mirror of the skip mode
+constexpr int SingleStep = 10;      // every script step ends the frame
+constexpr int ShakeKind = 11;       // running screen shake (0-4), reset when a transition ends
+constexpr int MediaWaitRule = 12;   // how a running movie or sequence holds the script
+constexpr int WindowSetting = 14;   // message-window setting of TW_SET
+constexpr int ColourFilter = 15;    // colour filter of the composed picture
+constexpr int PacingReport = 16;    // the frame pacing the loop chose
+constexpr int TransitionCut = 19;   // the player cut the running transition short
+constexpr int ForcedAuto = 20;      // forced auto level: clicks do not advance
+constexpr int NegativeFlag = 26;    // the composed picture is drawn as a negative
+constexpr int SkipAnimationLock = 28; // 1: a click does not skip full-screen animations
+constexpr int StepCredit = 29;      // extra script records allowed this frame
+constexpr int TextColours = 30;     // S30-S37: the eight configured text colours
+constexpr int ReadTextColour = 31;  // colour of text already read (with G54)
+constexpr int AnimFrameRate = 39;   // frame rate of ANIM sequences, 30 when 0
+
+} // namespace qarn::sysval
