@@ -8,6 +8,8 @@
 #include "presentation/graphics_rebuild_hooks.h"
 #include "presentation/layer_caches.h"
 #include "resources/picture_loader.h"
+#include "script/setting_values.h"
+#include "script/system_values.h"
 #include "engine.h"
 
 namespace qarn {
@@ -50,7 +52,7 @@ int evictionIndex(const ImageStore& st) {
 
 } // namespace
 
-int64_t imageStoreBudgetKb(const Engine& e) { return e.vars.g[64] != 0 ? 20000 : 40000; }
+int64_t imageStoreBudgetKb(const Engine& e) { return e.vars.g[setting::SmallPictureCache] != 0 ? 20000 : 40000; }
 
 void emptyImageStore(Engine& e) {
     ImageStore& st = e.imageStore;
@@ -74,7 +76,7 @@ void releaseStoreImage(Engine& e, int image) {
 
 int lookupStoreImage(Engine& e, std::string_view nameIn, int& width, int& height) {
     ImageStore& st = e.imageStore;
-    const int32_t filter = e.vars.s[15], negative = e.vars.s[26];
+    const int32_t filter = e.vars.s[sysval::ColourFilter], negative = e.vars.s[sysval::NegativeFlag];
     // 1. A changed filter makes every stored picture and graphic stale.
     if (filter != st.appliedFilter || negative != st.appliedNegative) {
         st.appliedFilter = filter;

@@ -6,6 +6,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/text_encoding.h"
 #include "presentation/glyph_atlas.h"
+#include "script/system_values.h"
 #include "engine.h"
 
 namespace qarn {
@@ -94,7 +95,7 @@ void writeTextColour(Engine& e, int image, int x, int y, std::string_view text, 
 }
 
 void writeText(Engine& e, int image, int x, int y, std::string_view text, int pitch) {
-    writeTextColour(e, image, x, y, text, pitch, static_cast<uint32_t>(e.vars.s[30]));
+    writeTextColour(e, image, x, y, text, pitch, static_cast<uint32_t>(e.vars.s[sysval::TextColours]));
 }
 
 void writeCentredText(Engine& e, int image, int y, std::string_view text, int pitch,

@@ -246,10 +246,14 @@ size_t longLength(size_t n) {
     return n;
 }
 
+// The back-reference tokens: one byte (distance up to 32, 2-4 bytes), two
+// bytes (distance up to 1024, 3-18 bytes) and three bytes (the window).
+enum class TokenKind { None, Short, Medium, Long };
+
 struct Match {
     size_t length = 0, distance = 0;
     int saving = 0; // bits saved against literals
-    int kind = 0;   // 0 none, 1 short, 2 medium, 3 long
+    TokenKind kind = TokenKind::None;
 };
 
 // The best token for a match of `len` at `dist`, as bits saved (a literal
@@ -257,13 +261,13 @@ struct Match {
 Match tokenFor(size_t len, size_t dist) {
     Match m;
     if (dist == 0) return m;
-    auto consider = [&](size_t l, int cost, int kind) {
+    auto consider = [&](size_t l, int cost, TokenKind kind) {
         const int saving = int(l) * 9 - cost;
         if (saving > m.saving) m = {l, dist, saving, kind};
     };
-    if (dist <= 32 && len >= 2) consider(std::min<size_t>(len, 4), 9, 1);
-    if (dist <= 1024 && len >= 3) consider(std::min<size_t>(len, 18), 17, 2);
-    if (dist <= kWindow && len >= 3) consider(longLength(len), 25, 3);
+    if (dist <= 32 && len >= 2) consider(std::min<size_t>(len, 4), 9, TokenKind::Short);
+    if (dist <= 1024 && len >= 3) consider(std::min<size_t>(len, 18), 17, TokenKind::Medium);
+    if (dist <= kWindow && len >= 3) consider(longLength(len), 25, TokenKind::Long);
     return m;
 }
 
@@ -334,10 +338,10 @@ void flushLiterals(TokenWriter& w, const uint8_t* p, size_t n) {
 void emitMatch(TokenWriter& w, const Match& m) {
     const size_t dist = m.distance - 1;
     switch (m.kind) {
-    case 1:
+    case TokenKind::Short:
         w.token({static_cast<uint8_t>((dist << 2) | (m.length - 2))});
         break;
-    case 2:
+    case TokenKind::Medium:
         w.token({static_cast<uint8_t>(0x80 | (dist >> 4)),
                  static_cast<uint8_t>(((dist & 15) << 4) | (m.length - 3))});
         break;

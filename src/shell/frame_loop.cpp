@@ -8,6 +8,7 @@
 #include "screens/config_screen.h"
 #include "screens/extras_viewer.h"
 #include "script/interpreter.h"
+#include "script/system_values.h"
 #include "shell/input_dispatch.h"
 #include "shell/play_drive.h"
 #include "sound/sound_channels.h"
@@ -25,7 +26,7 @@ PacingMode pacingModeFor(int hz) {
 
 void choosePacingMode(Engine& engine) {
     int reported = engine.platform.refreshRate();
-    engine.vars.s[16] = reported;
+    engine.vars.s[sysval::PacingReport] = reported;
     ShellState& sh = engine.shell;
     sh.refreshHz = reported < 20 ? 20 : reported;
     sh.msPerRefresh = 1000 / sh.refreshHz;
@@ -111,7 +112,7 @@ void frameStep(Engine& engine) {
         if (timedWait != 0) {
             timedWait -= 16 + 16 * engine.shell.lagFrames;
             if (timedWait < 0) timedWait = 0;
-        } else if (gm.mediaState == 0 && gm.confirmOpen == 0 && gm.systemMenuState != 3) {
+        } else if (gm.mediaState == MediaNone && gm.confirmOpen == 0 && gm.systemMenuState != kSystemMenuOpen) {
             if (gm.overlay == OverlayNone && engine.shell.previousOverlay != OverlayNone)
                 redrawWindowParts(engine);
             engine.shell.previousOverlay = gm.overlay;

@@ -18,6 +18,7 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/scene_tree.h"
+#include "script/system_values.h"
 #include "shell/menu_labels.h"
 #include "shell/reset.h"
 #include "sound/sound_channels.h"
@@ -25,7 +26,10 @@
 namespace qarn {
 namespace {
 
-int32_t playKind(Engine& e) { return e.vars.s[1]; }
+// The fade with which a hidden message window comes back.
+constexpr int kWindowFadeInMs = 500;
+
+int32_t playKind(Engine& e) { return e.vars.s[sysval::PlayKind]; }
 
 bool outsidePicture(Engine& e) {
     return e.shell.mouseX >= e.shell.screenWidth || e.shell.mouseY >= e.shell.screenHeight;
@@ -33,7 +37,7 @@ bool outsidePicture(Engine& e) {
 
 void showMessageWindowAgain(Engine& e) {
     UpdateMenuState(e, 0);
-    fadeInMessageWindow(e, 500);
+    fadeInMessageWindow(e, kWindowFadeInMs);
     e.game.overlay = OverlayNone;
 }
 
@@ -42,7 +46,7 @@ bool menuChosen(Engine& e, const char* label) { return e.platform.menuBar().chos
 // Input step 3. Returns true when a chosen item was acted on and consumed.
 bool pollMenuBar(Engine& e) {
     using namespace menu_label;
-    if (currentScreenMode(e) != 0 || menuBarSwitchedOff(e)) return false;
+    if (currentScreenMode(e) != ScreenWindowed || menuBarSwitchedOff(e)) return false;
     GameModeState& gm = e.game;
     if (gm.symbolState != 0 || movieOpen(e) || fullScreenAnimationRunning(e)) {
         // Only these are drained; the others stay chosen until this ends.
@@ -73,7 +77,7 @@ bool pollMenuBar(Engine& e) {
     if (menuChosen(e, ReturnToTitle)) {
         if (gm.mode == ModeStaffRoll) {
             resetToPlay(e);
-            e.vars.s[1] = PlayTitle;
+            e.vars.s[sysval::PlayKind] = PlayTitle;
             showBackground(e, "S000");
             jumpToScript(e, "stitle");
         } else {
@@ -88,7 +92,7 @@ bool pollMenuBar(Engine& e) {
         e.shell.standardSizeShown = false;
     }
     if (menuChosen(e, Maximize)) {
-        SetScreenMode(e, 2);
+        SetScreenMode(e, ScreenMaximized);
         return true;
     }
     return false;
@@ -154,10 +158,10 @@ void watchWindowScale(Engine& e) {
     double scale = e.platform.windowScale();
     ShellState& sh = e.shell;
     if (scale == sh.windowScale) return;
-    if (currentScreenMode(e) == 2) LeaveMaximized(e);
+    if (currentScreenMode(e) == ScreenMaximized) LeaveMaximized(e);
     switch (sh.resizePolicy) {
-    case 1: e.platform.setWindowScale(sh.windowScale); break;
-    case 2:
+    case ResizeFixed: e.platform.setWindowScale(sh.windowScale); break;
+    case ResizeEnlargeOnly:
         if (scale < 1.0) e.platform.setWindowScale(sh.windowScale);
         else acceptScale(e, scale);
         break;
@@ -186,7 +190,7 @@ bool inputStep(Engine& e) {
     }
 
     int buttons = p.mouseButtons();
-    e.vars.s[5] = buttons;
+    e.vars.s[sysval::MouseButtons] = buttons;
     int old = sh.mouseButtons;
     sh.mouseButtons = buttons;
     if (buttons != old) {
@@ -216,67 +220,67 @@ bool inputStep(Engine& e) {
 bool onKeyDown(Engine& e, int code) {
     GameModeState& gm = e.game;
     ShellState& sh = e.shell;
-    if (gm.confirmOpen == 1 || gm.systemMenuState == 3) return true;
+    if (gm.confirmOpen == kConfirmShown || gm.systemMenuState == kSystemMenuOpen) return true;
     bool story = playKind(e) != PlayTitle;
     switch (code) {
-    case key::Escape: onButtonDown(e, 2); return true;
+    case key::Escape: onButtonDown(e, ButtonRight); return true;
     case key::Backspace:
         if (!story) return false;
         quickAction(e, QuickAction::Backlog);
         return true;
     case key::W:
-        if (sh.keyLocks[0]) return false;
-        SetScreenMode(e, currentScreenMode(e) == 2 ? 0 : 2);
+        if (sh.keyLocks[LockScreenKey]) return false;
+        SetScreenMode(e, currentScreenMode(e) == ScreenMaximized ? ScreenWindowed : ScreenMaximized);
         return true;
     case key::R:
-        if (sh.keyLocks[3] || !story) return false;
+        if (sh.keyLocks[LockReplayKey] || !story) return false;
         quickAction(e, QuickAction::ReplayVoice);
         return true;
     case key::Enter:
-    case key::KeypadEnter: onButtonDown(e, 1); return true;
+    case key::KeypadEnter: onButtonDown(e, ButtonLeft); return true;
     case key::LeftCtrl:
     case key::RightCtrl:
         stopVoice(e);
         e.message.skip = 1;
         e.message.skipHeldByCtrl = 1;
-        e.vars.s[8] = 1;
+        e.vars.s[sysval::SkipMirror] = 1;
         return true;
     case key::A:
-        if (sh.keyLocks[2] || !story) return false;
+        if (sh.keyLocks[LockAutoKey] || !story) return false;
         quickAction(e, QuickAction::Auto);
         return true;
     case key::S:
-        if (sh.keyLocks[1] || playKind(e) != PlayStory) return false;
+        if (sh.keyLocks[LockSaveLoadKeys] || playKind(e) != PlayStory) return false;
         quickAction(e, QuickAction::QuickSave);
         return true;
     case key::L:
-        if (sh.keyLocks[1]) return false;
+        if (sh.keyLocks[LockSaveLoadKeys]) return false;
         quickAction(e, QuickAction::QuickLoad);
         return true;
     case key::Space:
         if (!story) return false;
         if (gm.overlay == OverlayHidden) showMessageWindowAgain(e);
-        else if (e.vars.s[14] != 0) quickAction(e, QuickAction::HideWindow);
+        else if (e.vars.s[sysval::WindowSetting] != 0) quickAction(e, QuickAction::HideWindow);
         return true;
     case key::Up:
     case key::Down:
-        if (sh.keyLocks[4] || !story) return false;
-        sh.wheel = code == key::Up ? 2 : -2;
+        if (sh.keyLocks[LockArrowKeys] || !story) return false;
+        sh.wheel = code == key::Up ? kArrowKeyWheel : -kArrowKeyWheel;
         onWheel(e);
         return true;
     case key::PageUp:
-        if (sh.keyLocks[5] || !story) return false;
+        if (sh.keyLocks[LockPageKeys] || !story) return false;
         if (gm.overlay == OverlayWindowBacklog) {
-            sh.wheel = 2;
+            sh.wheel = kArrowKeyWheel;
             windowBacklogWheel(e);
         } else if (gm.mode >= ModePlay && gm.mode <= ModeClickMap) {
             openWindowBacklog(e);
         }
         return true;
     case key::PageDown:
-        if (sh.keyLocks[5] || !story) return false;
+        if (sh.keyLocks[LockPageKeys] || !story) return false;
         if (gm.overlay == OverlayWindowBacklog) {
-            sh.wheel = -2;
+            sh.wheel = -kArrowKeyWheel;
             windowBacklogWheel(e);
         }
         return true;
@@ -288,7 +292,7 @@ bool onKeyUp(Engine& e, int code) {
     if (code != key::LeftCtrl && code != key::RightCtrl) return false;
     e.message.skip = 0;
     e.message.skipHeldByCtrl = 0;
-    e.vars.s[8] = 0;
+    e.vars.s[sysval::SkipMirror] = 0;
     return true;
 }
 
@@ -302,14 +306,14 @@ bool onButtonDown(Engine& e, int bits) {
         confirmPress(e, bits);
         return true;
     }
-    if (gm.systemMenuState == 3) {
+    if (gm.systemMenuState == kSystemMenuOpen) {
         systemMenuPress(e, bits);
         return true;
     }
     int32_t& timedWait = timedWaitMs(e);
-    if (timedWait != 0 && e.vars.s[3] == 0) timedWait = 0;
-    if ((bits & 1) && !voiceContinuesAfterClick(e)) stopVoice(e);
-    if (gm.clickState == 1) gm.clickState = 2;
+    if (timedWait != 0 && e.vars.s[sysval::NoShortening] == 0) timedWait = 0;
+    if ((bits & ButtonLeft) && !voiceContinuesAfterClick(e)) stopVoice(e);
+    if (gm.clickState == ClickAwaited) gm.clickState = ClickPressed;
     switch (gm.overlay) {
     case OverlayHidden: showMessageWindowAgain(e); return true;
     case OverlayBacklog: backlogScreenPress(e, bits); return true;
@@ -318,21 +322,21 @@ bool onButtonDown(Engine& e, int bits) {
     case OverlaySaveLoad: saveLoadPress(e, bits); return true;
     default: break;
     }
-    if (e.vars.s[20] != 0 || gm.titleMode == 3) return false;
+    if (e.vars.s[sysval::ForcedAuto] != 0 || gm.titleMode == TitleModeNoClicks) return false;
     switch (gm.mediaState) {
-    case 1:
-        if (e.vars.s[28] != 1) skipFullScreenAnimation(e);
+    case MediaUnskippable:
+        if (e.vars.s[sysval::SkipAnimationLock] != 1) skipFullScreenAnimation(e);
         return false;
-    case 2:
-        e.vars.s[19] = 1;
+    case MediaSkippableFade:
+        e.vars.s[sysval::TransitionCut] = 1;
         setTransitionEffect(e, 0);
-        gm.mediaState = 0;
+        gm.mediaState = MediaNone;
         deleteCapturedPicture(e);
-        e.vars.s[11] = 0;
+        e.vars.s[sysval::ShakeKind] = 0;
         return true;
     default: break;
     }
-    if (gm.symbolState == 2 && (bits & 1)) {
+    if (gm.symbolState == kSymbolTakesClick && (bits & ButtonLeft)) {
         symbolPress(e);
         return true;
     }
@@ -343,7 +347,7 @@ bool onButtonDown(Engine& e, int bits) {
         if (e.message.skip) {
             e.message.skip = 0;
             e.message.secondSkip = 0;
-            e.vars.s[8] = 0;
+            e.vars.s[sysval::SkipMirror] = 0;
             redrawWindowParts(e);
             return true;
         }
@@ -371,7 +375,7 @@ bool onButtonDown(Engine& e, int bits) {
     default: return false;
     }
     // The play click.
-    if (!(bits & 1)) return false;
+    if (!(bits & ButtonLeft)) return false;
     switch (gm.waitKind) {
     case WaitRunning: showAllText(e); return true;
     case WaitPageClick:
@@ -413,7 +417,7 @@ bool onButtonUp(Engine& e, int bits) {
 void onMouseMove(Engine& e) {
     GameModeState& gm = e.game;
     if (gm.confirmOpen) return confirmMove(e);
-    if (gm.systemMenuState == 3) return systemMenuMove(e);
+    if (gm.systemMenuState == kSystemMenuOpen) return systemMenuMove(e);
     switch (gm.overlay) {
     case OverlayBacklog: return backlogScreenMove(e);
     case OverlayConfig:
@@ -445,13 +449,13 @@ void onMouseMove(Engine& e) {
 
 bool onWheel(Engine& e) {
     GameModeState& gm = e.game;
-    if (gm.systemMenuState == 3 || fullScreenAnimationRunning(e)) return false;
+    if (gm.systemMenuState == kSystemMenuOpen || fullScreenAnimationRunning(e)) return false;
     if (gm.confirmOpen) return true;
     if (gm.mode == ModeViewer) {
         viewerWheel(e);
         return true;
     }
-    if (playKind(e) == PlayTitle || (playKind(e) == PlayRecollection && gm.mediaState != 0)) return false;
+    if (playKind(e) == PlayTitle || (playKind(e) == PlayRecollection && gm.mediaState != MediaNone)) return false;
     switch (gm.overlay) {
     case OverlayBacklog: backlogScreenWheel(e); return true;
     case OverlayWindowBacklog: windowBacklogWheel(e); return true;

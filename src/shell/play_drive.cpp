@@ -3,10 +3,18 @@
 #include "presentation/layers.h"
 #include "presentation/message_window.h"
 #include "script/interpreter.h"
+#include "script/system_values.h"
 #include "sound/sound_channels.h"
 
 namespace qarn {
 namespace {
+
+// Results of scriptStep besides these continue at once, without a look at
+// the clock.
+constexpr int kStepRan = 0;  // continue while the frame budget allows
+constexpr int kStepStop = 1; // stop stepping for this frame
+// Milliseconds of the 16-ms frame the interpreter may spend.
+constexpr int kInterpreterBudgetMs = 12;
 
 void runInterpreter(Engine& engine) {
     GameModeState& gm = engine.game;
@@ -17,7 +25,7 @@ void runInterpreter(Engine& engine) {
             gm.yieldNow = 0;
             continue;
         }
-        int32_t& stepCredit = engine.vars.s[29];
+        int32_t& stepCredit = engine.vars.s[sysval::StepCredit];
         if (stepCredit > 0) {
             --stepCredit;
             gm.yieldNow = 0;
@@ -28,10 +36,10 @@ void runInterpreter(Engine& engine) {
             gm.extraSteps = 0;
             return;
         }
-        if (gm.mediaState != 0) return;
-        if (r == 1) return;
-        if (r != 0) continue;
-        if (engine.platform.nowMs() > engine.shell.frameStartMs + 12) return;
+        if (gm.mediaState != MediaNone) return;
+        if (r == kStepStop) return;
+        if (r != kStepRan) continue;
+        if (engine.platform.nowMs() > engine.shell.frameStartMs + kInterpreterBudgetMs) return;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "screens/system_menu.h"
 #include "script/choices.h"
 #include "script/scene_tree.h"
+#include "script/system_values.h"
 #include "sound/sound_channels.h"
 
 namespace qarn {
@@ -43,12 +44,12 @@ void resetToPlay(Engine& e) {
     stopMusic(e);
     forgetLoopEffectName(e);
     clearChoiceLock(e);
-    for (int s : {14, 15, 20, 26}) e.vars.s[s] = 0;
+    for (int s : {sysval::WindowSetting, sysval::ColourFilter, sysval::ForcedAuto, sysval::NegativeFlag}) e.vars.s[s] = 0;
     forgetMessageWindowKind(e);
     resetWindowParts(e);
-    if (e.vars.s[1] == PlayRecollection) {
+    if (e.vars.s[sysval::PlayKind] == PlayRecollection) {
         CloseViewer(e);
-        e.vars.s[1] = PlayTitle;
+        e.vars.s[sysval::PlayKind] = PlayTitle;
     }
     switch (gm.mode) {
     case ModeChoice: closeChoice(e); break;

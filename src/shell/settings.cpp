@@ -34,7 +34,7 @@ void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path
     // Stored values that index or size something are clamped to what the
     // engine can use; the file itself keeps what was written.
     s.screenMode = f.dwordOr(game, "CFG_SCR", c.defaultScreenMode());
-    if (s.screenMode < 0 || s.screenMode > 2) s.screenMode = 0;
+    if (s.screenMode < ScreenWindowed || s.screenMode > ScreenMaximized) s.screenMode = ScreenWindowed;
     s.soundGlobal = f.dwordOr(game, "SOUND_GLOBAL", c.defaultSoundGlobal()) != 0 ? 1 : 0;
     s.fullScreenX = std::clamp(f.dwordOr(game, "FS_X", 0), 0, 16384);
     s.fullScreenY = std::clamp(f.dwordOr(game, "FS_Y", 0), 0, 16384);

@@ -14,6 +14,14 @@
 
 namespace qarn {
 
+// SettingsStore::screenMode ("CFG_SCR"), also the screen modes of the
+// screen-mode code.
+enum ScreenMode : int32_t {
+    ScreenWindowed = 0,
+    ScreenFullScreen = 1,
+    ScreenMaximized = 2,
+};
+
 struct SettingsStore {
     SettingsFile file;
     std::string developerSection;   // Shift-JIS
@@ -25,7 +33,7 @@ struct SettingsStore {
     // Game values.
     int32_t initLog = 0;            // "INIT_LOG"
     std::string cdDir;              // "CDDir" (Shift-JIS as stored)
-    int32_t screenMode = 0;         // "CFG_SCR": 0 windowed, 1 full screen, 2 maximized
+    int32_t screenMode = ScreenWindowed; // "CFG_SCR": a ScreenMode
     int32_t soundGlobal = 0;        // "SOUND_GLOBAL"
     int32_t fullScreenX = 0, fullScreenY = 0; // "FS_X", "FS_Y"
     int32_t fontPrimitive = 0;      // "FONT_PRIMITIVE"

@@ -16,6 +16,33 @@ enum class PacingMode : int32_t {
     Slow = 5,       // 20-23 Hz: as Double
 };
 
+// Bits of ShellState::mouseButtons and of the button handlers' bit sets.
+enum MouseButton : int32_t {
+    ButtonLeft = 1,
+    ButtonRight = 2,
+    ButtonMiddle = 4,
+};
+
+// Indices of ShellState::keyLocks: which keyboard shortcut a lock switches off.
+enum KeyLock : int {
+    LockScreenKey = 0,  // W
+    LockSaveLoadKeys = 1, // S and L
+    LockAutoKey = 2,    // A
+    LockReplayKey = 3,  // R
+    LockArrowKeys = 4,  // Up and Down
+    LockPageKeys = 5,   // Page Up and Page Down
+};
+
+// ShellState::resizePolicy, as the game configuration stores it.
+enum ResizePolicy : int32_t {
+    ResizeFree = 0,
+    ResizeFixed = 1,
+    ResizeEnlargeOnly = 2,
+};
+
+// The wheel notches the Up and Down arrow keys stand for.
+constexpr int32_t kArrowKeyWheel = 2;
+
 struct ShellState {
     int32_t frameStartMs = 0;
     int32_t frameCounter = 0;
@@ -36,12 +63,11 @@ struct ShellState {
     int32_t rollRunsScript = 0;
     uint8_t windowActive = 1;
 
-    // KeyLocks from the game configuration: non-zero switches a shortcut
-    // off: [0] W, [1] S and L, [2] A, [3] R, [4] Up/Down, [5] Page Up/Down.
+    // KeyLocks from the game configuration, indexed by KeyLock: non-zero
+    // switches that shortcut off.
     int32_t keyLocks[6] = {};
-    // Window resize policy from the game configuration: 0 free, 1 fixed,
-    // 2 enlarge only.
-    int32_t resizePolicy = 0;
+    // Window resize policy from the game configuration (ResizePolicy).
+    int32_t resizePolicy = ResizeFree;
 
     // Keyboard: two held-state tables and the index of the current one.
     uint8_t keyTables[2][256] = {};
@@ -82,6 +108,37 @@ enum WaitKind : int32_t {
     WaitLayerFlag = 7,
 };
 
+// GameModeState::mediaState: what full-screen effect lies in front of play.
+enum MediaState : int32_t {
+    MediaNone = 0,
+    MediaUnskippable = 1, // ANIM animation or movie, a shake, a fade the player may not skip
+    MediaSkippableFade = 2, // a masked fade that a click skips
+    MediaEffectQueued = 3, // a display effect started while one was running
+};
+
+// GameModeState::systemMenuState: the value at which the open menu takes all input.
+constexpr int32_t kSystemMenuOpen = 3;
+// GameModeState::confirmOpen: a confirmation dialog is open (any non-zero
+// value); at this value it also swallows every key.
+constexpr int32_t kConfirmShown = 1;
+// GameModeState::symbolState: a left click goes to the manga symbols first.
+constexpr int32_t kSymbolTakesClick = 2;
+
+// GameModeState::clickState: the message window's "=" click wait.
+enum ClickState : int32_t {
+    ClickNone = 0,
+    ClickAwaited = 1,  // the message pauses for a button press
+    ClickPressed = 2,  // a press came; the message goes on
+};
+
+// GameModeState::titleMode: the value of the last TITLEMODE command.
+enum TitleMode : int32_t {
+    TitleModeStory = 0,
+    TitleModeTitle = 1,     // the title: also set when the game returns to it
+    TitleModeKeep = 2,
+    TitleModeNoClicks = 3,  // button presses in play pass unhandled
+};
+
 struct GameModeState {
     int32_t mode = ModePlay;
     int32_t overlay = OverlayNone;
@@ -89,11 +146,11 @@ struct GameModeState {
     int32_t confirmOpen = 0;
     int32_t systemMenuState = 0;
     int32_t waitKind = WaitRunning;
-    int32_t mediaState = 0;
+    int32_t mediaState = MediaNone;
     int32_t extraSteps = 0;
     int32_t yieldNow = 0;
-    int32_t clickState = 0;
-    int32_t titleMode = 0;
+    int32_t clickState = ClickNone;
+    int32_t titleMode = TitleModeStory;
 };
 
 } // namespace qarn

@@ -21,6 +21,7 @@
 #include "screens/system_menu.h"
 #include "screens/view_lists.h"
 #include "script/game_reset_values.h"
+#include "script/setting_values.h"
 #include "script/variables.h"
 #include "shell/bitmap_font.h"
 #include "shell/frame_loop.h"
@@ -113,9 +114,9 @@ bool loadSettings(Engine& e) {
     // 3. The settings store.
     readSettings(e.settings, c, e.options.settingsFile, e.options.scriptKey);
     switch (e.options.screenMode) {
-    case ScreenModeOverride::Window: e.settings.screenMode = 0; break;
-    case ScreenModeOverride::Fullscreen: e.settings.screenMode = 1; break;
-    case ScreenModeOverride::Maximized: e.settings.screenMode = 2; break;
+    case ScreenModeOverride::Window: e.settings.screenMode = ScreenWindowed; break;
+    case ScreenModeOverride::Fullscreen: e.settings.screenMode = ScreenFullScreen; break;
+    case ScreenModeOverride::Maximized: e.settings.screenMode = ScreenMaximized; break;
     default: break;
     }
     // 4. Values derived from both.
@@ -156,8 +157,9 @@ void runStartup(Engine& e) {
     if (!isOpticalFolder(e.folders.cdDir)) e.folders.cdDir.clear();
     // 7. Global data; the auto and text speeds start unset.
     label(e, "共通データ読み込み開始");
-    e.vars.g[69] = -1;
-    e.vars.g[58] = -1;
+    constexpr int32_t kUnset = -1;
+    e.vars.g[setting::AutoSpeed] = kUnset;
+    e.vars.g[setting::TextSpeed] = kUnset;
     {
         const int32_t movieType = e.settings.movieType;
         e.globalData.loaded = loadGlobalData(e);
@@ -166,15 +168,15 @@ void runStartup(Engine& e) {
     // 8. Shift held: back to windowed for good, and stop.
     uint8_t keys[256] = {};
     e.platform.keyTable(keys);
-    if (keys[42] || keys[54]) {
-        e.settings.screenMode = 0;
-        e.settings.storeGameDword("CFG_SCR", 0);
+    if (keys[key::LeftShift] || keys[key::RightShift]) {
+        e.settings.screenMode = ScreenWindowed;
+        e.settings.storeGameDword("CFG_SCR", ScreenWindowed);
         fatal(e, "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。");
         return;
     }
     // 9. Screen mode.
     label(e, "スクリーンモード変更");
-    if (e.settings.screenMode != 0) SetScreenMode(e, e.settings.screenMode);
+    if (e.settings.screenMode != ScreenWindowed) SetScreenMode(e, e.settings.screenMode);
     // 10. The private temporary folder and sound.
     if (e.folders.temp.empty())
         if (auto temp = makePrivateTempFolder()) e.folders.temp = *temp;
@@ -194,8 +196,8 @@ void runStartup(Engine& e) {
     // 13. The system definition file; unset speeds take their defaults.
     readSystemDefinition(e);
     if (menuBarSwitchedOff(e)) e.platform.menuBar().deleteAll();
-    if (e.vars.g[69] == -1) e.vars.g[69] = e.config.autoSpeedDefault();
-    if (e.vars.g[58] == -1) e.vars.g[58] = e.config.textSpeedDefault();
+    if (e.vars.g[setting::AutoSpeed] == kUnset) e.vars.g[setting::AutoSpeed] = e.config.autoSpeedDefault();
+    if (e.vars.g[setting::TextSpeed] == kUnset) e.vars.g[setting::TextSpeed] = e.config.textSpeedDefault();
     // 14. The start script.
     label(e, "初期スクリプト");
     if (!loadIntoSlot(e, "_start", 0)) {

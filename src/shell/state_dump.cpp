@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
+#include "script/system_values.h"
 
 namespace qarn {
 
@@ -123,7 +124,7 @@ std::string stateDumpJson(const Engine& e) {
     field(out, "mode", e.game.mode);
     field(out, "overlay", e.game.overlay);
     field(out, "waitKind", e.game.waitKind);
-    field(out, "playKind", e.vars.s[1]);
+    field(out, "playKind", e.vars.s[sysval::PlayKind]);
     field(out, "mediaState", e.game.mediaState);
     field(out, "screenWidth", e.shell.screenWidth);
     field(out, "screenHeight", e.shell.screenHeight);
