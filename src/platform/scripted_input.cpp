@@ -1,44 +1,23 @@
 #include "platform/scripted_input.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/plain_text.h"
 #include "platform/platform.h"
 
 namespace qarn {
 namespace {
 
-bool parseLong(const std::string& s, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || errno) return false;
-    out = v;
-    return true;
-}
-
-bool parseInt(const std::string& s, int& out) {
-    long v;
-    if (!parseLong(s, v) || v < -1000000000L || v > 1000000000L) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+bool parseInt(const std::string& s, int& out) { return parseWholeNumber(s, 10, -1000000000L, 1000000000L, out); }
 
 int buttonBits(const std::string& s) {
     if (s == "left") return 1;
     if (s == "right") return 2;
     if (s == "middle") return 4;
     return 0;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
 }
 
 } // namespace
@@ -78,16 +57,16 @@ ScriptedInput parseScriptedInput(const std::string& text) {
     while (std::getline(in, raw)) {
         ++lineNo;
         size_t hash = raw.find('#');
-        std::string line = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        std::string line(trimBlanks(hash == std::string::npos ? raw : raw.substr(0, hash)));
         if (line.empty()) continue;
         std::istringstream words(line);
         std::string frameText, action;
         words >> frameText >> action;
         std::string rest;
         std::getline(words, rest);
-        rest = trim(rest);
+        rest = std::string(trimBlanks(rest));
         InputEvent ev;
-        if (!parseLong(frameText, ev.frame) || ev.frame < 0) return fail("bad frame number '" + frameText + "'");
+        if (!parseWholeNumber(frameText, 10, 0, LONG_MAX, ev.frame)) return fail("bad frame number '" + frameText + "'");
         if (action.empty()) return fail("missing action");
         std::istringstream args(rest);
         std::string x, y, extra;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/atomic_file.h"
+#include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 
 namespace qarn {
@@ -24,13 +25,6 @@ std::string cleanName(std::string_view name) {
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
     return out;
-}
-
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return std::string(s.substr(b, e - b));
 }
 
 // Reads a quoted text starting at s[i] == '"'; handles \\ and \" escapes.
@@ -62,18 +56,12 @@ std::string quote(std::string_view utf8) {
     return out + "\"";
 }
 
+// Exactly the one to eight hex digits of a "dword:" value.
 std::optional<uint32_t> parseHex32(std::string_view s) {
-    if (s.empty() || s.size() > 8) return std::nullopt;
-    uint32_t v = 0;
-    for (char c : s) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
-        v = v * 16 + static_cast<uint32_t>(d);
-    }
-    return v;
+    size_t end = 0;
+    const DigitRun run = readDigits(s, end, 16);
+    if (run.count == 0 || end != s.size() || s.size() > 8) return std::nullopt;
+    return static_cast<uint32_t>(run.value);
 }
 
 } // namespace
@@ -117,7 +105,7 @@ void SettingsFile::parse(std::string_view text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = trim(text.substr(pos, end - pos));
+        std::string line(trimBlanks(text.substr(pos, end - pos)));
         pos = end + 1;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
+#include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 #include "resources/bytes.h"
 #include "resources/game_config.h"
@@ -219,19 +219,12 @@ bool unquoteText(std::string_view v, std::string& sjis) {
     return flush();
 }
 
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 std::vector<std::string> splitCommas(std::string_view v) {
     std::vector<std::string> out;
     size_t start = 0;
     while (true) {
         size_t c = v.find(',', start);
-        out.push_back(trim(v.substr(start, c == std::string_view::npos ? v.npos : c - start)));
+        out.emplace_back(trimBlanks(v.substr(start, c == std::string_view::npos ? v.npos : c - start)));
         if (c == std::string_view::npos) break;
         start = c + 1;
     }
@@ -239,10 +232,6 @@ std::vector<std::string> splitCommas(std::string_view v) {
 }
 
 bool parseNumber(const std::string& s, T type, int64_t& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long long v = (type == T::Hex32) ? std::strtoll(s.c_str(), &end, 16) : std::strtoll(s.c_str(), &end, 10);
-    if (*end != '\0' || end == s.c_str()) return false;
     int64_t lo = 0, hi = 0;
     switch (type) {
     case T::U8: lo = 0, hi = 255; break;
@@ -252,9 +241,7 @@ bool parseNumber(const std::string& s, T type, int64_t& out) {
     case T::Hex32: lo = 0, hi = 0xFFFFFFFFll; break;
     default: return false;
     }
-    if (v < lo || v > hi) return false;
-    out = v;
-    return true;
+    return parseWholeNumber(s, type == T::Hex32 ? 16 : 10, lo, hi, out);
 }
 
 } // namespace
@@ -329,18 +316,18 @@ std::optional<std::string> configFromText(std::string_view text, std::string& er
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = trim(text.substr(pos, end - pos));
+        std::string line(trimBlanks(text.substr(pos, end - pos)));
         pos = end + 1;
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) return fail("expected KEY = VALUE");
-        std::string key = trim(std::string_view(line).substr(0, eq));
-        std::string value = trim(std::string_view(line).substr(eq + 1));
+        std::string key(trimBlanks(std::string_view(line).substr(0, eq)));
+        std::string value(trimBlanks(std::string_view(line).substr(eq + 1)));
         if (key.rfind("raw.", 0) == 0) {
-            char* e = nullptr;
-            unsigned long at = std::strtoul(key.c_str() + 4, &e, 10);
-            if (*e != '\0' || e == key.c_str() + 4 || at >= kConfigFileSize) return fail("bad raw offset");
+            size_t at = 0;
+            if (!parseWholeNumber(std::string_view(key).substr(4), 10, 0, kConfigFileSize - 1, at))
+                return fail("bad raw offset");
             raws.emplace_back(at, value);
             rawLines.push_back(lineNo);
             continue;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/headless_platform.h"
+#include "platform/plain_text.h"
 #include "platform/sdl_platform.h"
 #include "shell/engine_main.h"
 #include "shell/state_dump.h"
@@ -14,14 +15,7 @@
 namespace qarn {
 namespace {
 
-bool toInt(const std::string& s, long lo, long hi, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+bool toInt(const std::string& s, long lo, long hi, long& out) { return parseWholeNumber(s, 10, lo, hi, out); }
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/plain_text.h"
+
 namespace qarn {
 namespace {
 
@@ -69,28 +71,13 @@ int32_t parseInt(std::string_view text) {
     std::string_view s = stripLeadingBlanks(text);
     if (s.empty()) return 0;
     size_t i = 0;
-    bool negative = false, hex = false;
-    if (s[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i < s.size() && s[i] == '$') {
-        hex = true;
-        ++i;
-    }
-    if (!hex && !(i < s.size() && s[i] >= '0' && s[i] <= '9')) return 0;
-    uint32_t value = 0;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else break;
-        value = value * (hex ? 16u : 10u) + static_cast<uint32_t>(digit); // wraps like 32-bit
-    }
-    int32_t result = static_cast<int32_t>(value);
-    return negative ? static_cast<int32_t>(0u - value) : result;
+    const bool negative = s[i] == '-';
+    if (negative) ++i;
+    const bool hex = i < s.size() && s[i] == '$';
+    if (hex) ++i;
+    // Wraps like 32-bit arithmetic.
+    const uint32_t value = static_cast<uint32_t>(readDigits(s, i, hex ? 16 : 10).value);
+    return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 uint32_t crcUpdate(const uint8_t* bytes, size_t length, uint32_t crc) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 #include "qnd/commands.h"
 #include "script/script_compiler.h"
@@ -37,11 +38,7 @@ std::optional<std::vector<std::string>> readSource(const std::string& path, bool
     return lines;
 }
 
-bool parseMode(const std::string& s, int& out) {
-    if (s != "0" && s != "1" && s != "2") return false;
-    out = s[0] - '0';
-    return true;
-}
+bool parseMode(const std::string& s, int& out) { return qarn::parseWholeNumber(s, 10, 0, 2, out); }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/game_folder.h"
+#include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 #include "qnd/commands.h"
 #include "resources/archive_writer.h"
@@ -52,7 +53,10 @@ int cmdPack(const Args& args) {
                 return 2;
             }
         } else if (args[i] == "--kind" && i + 1 < args.size()) {
-            forcedKind = std::atoi(args[++i].c_str());
+            if (!qarn::parseWholeNumber(args[++i], 10, 0, 127, forcedKind)) {
+                std::fprintf(stderr, "qnd pack: --kind takes an entry kind from 0 to 127\n");
+                return 2;
+            }
         } else {
             files.push_back(args[i]);
         }
