@@ -6,13 +6,34 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qarn {
 
 constexpr size_t kConfigFileSize = 4096;
 constexpr int kButtonCount = 300;
+
+struct GameConfig;
+
+// The layout of the file: one named field a run of bytes, in file order.
+// Both the decoder and the readable text form (game_config_text.h) work
+// from this table, so an offset is written once.
+enum class ConfigFieldType { Text, U8, I8, I16, U16, Hex32 };
+
+struct ConfigField {
+    std::string key;
+    size_t offset;
+    ConfigFieldType type;
+    size_t count;   // array elements, or the byte size of a text
+    // Stores the field, read from the whole (zero-padded) file, into the record.
+    std::function<void(GameConfig&, std::string_view)> decode;
+};
+
+// Every named field, in the order of the text form.
+const std::vector<ConfigField>& configFields();
 
 struct ButtonRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // inside: x1 <= x < x2, y1 <= y < y2
@@ -20,12 +41,14 @@ struct ButtonRect {
     bool defined = false;
     std::string name;                        // entries 32-47: upper-cased 4-byte name
     bool contains(int x, int y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }
+    bool operator==(const ButtonRect&) const = default;
 };
 
 using ButtonTable = std::array<ButtonRect, kButtonCount>;
 
 struct ConfigPoint {
     int16_t x = 0, y = 0;
+    bool operator==(const ConfigPoint&) const = default;
 };
 
 struct GameConfig {
@@ -84,7 +107,7 @@ struct GameConfig {
     uint8_t defaultOpacity = 0;                 // 1544
     std::array<uint8_t, 5> oldVolumes{};        // 1545
     std::array<int16_t, 7> confirmAdjust{};     // 1552
-    std::array<uint8_t, 16> defaults{};         // 1568
+    std::array<uint8_t, 16> defaults{};         // 1568 (1575, 1582, 1583 unnamed: see raw)
     std::array<uint8_t, 16> soundValues{};      // 1584 (0 means 256)
     std::array<int16_t, 6> configPlusMinus{};   // 1672
     std::array<int16_t, 24> saveButtons{};      // 1696
@@ -114,6 +137,8 @@ struct GameConfig {
     int textSpeedDefault() const { return defaults[12] ? defaults[12] : 100; } // 1580
     int defaultScreenMode() const { return defaults[0]; }                      // 1568
     int defaultSoundGlobal() const { return defaults[6]; }                     // 1574
+
+    bool operator==(const GameConfig&) const = default;
 };
 
 // Decodes the bytes of the file (any length; missing bytes are zero).

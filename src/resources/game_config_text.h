@@ -9,21 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "resources/game_config.h" // the fields: configFields()
 
 namespace qarn {
-
-enum class ConfigFieldType { Text, U8, I8, I16, U16, Hex32 };
-
-struct ConfigField {
-    std::string key;
-    size_t offset;
-    ConfigFieldType type;
-    size_t count;   // array elements, or the byte size of a text
-};
-
-// Every named field, in the order of the text form.
-const std::vector<ConfigField>& configFields();
 
 // The text form of a configuration file (shorter input reads as zero-padded).
 std::string configToText(std::string_view bytes);

@@ -123,6 +123,40 @@ TEST(GameConfig, ButtonRectangleDefinedRules) {
     EXPECT_FALSE(t[3].contains(3, 2));
 }
 
+size_t fieldBytes(const ConfigField& f) {
+    switch (f.type) {
+    case ConfigFieldType::Text: case ConfigFieldType::U8: case ConfigFieldType::I8: return f.count;
+    case ConfigFieldType::Hex32: return f.count * 4;
+    default: return f.count * 2;
+    }
+}
+
+// The decoder works from the field table of the text form: every field must
+// reach its own part of the record, and a byte no field covers none.
+TEST(GameConfig, EachFieldDecodesIntoItsOwnPartOfTheRecord) {
+    const GameConfig zero = decodeGameConfig("");
+    std::vector<GameConfig> decoded;
+    std::string uncovered(4096, '\xFF');
+    for (const ConfigField& f : configFields()) {
+        const bool text = f.type == ConfigFieldType::Text;
+        const size_t bytes = fieldBytes(f);
+        std::fill_n(uncovered.begin() + static_cast<std::ptrdiff_t>(f.offset), bytes, '\0');
+        // A text's first byte; the last byte of anything else (the high byte
+        // of its last element), so that overlapping fields differ.
+        std::string b(4096, '\0');
+        b[text ? f.offset : f.offset + bytes - 1] = text ? 'A' : 1;
+        GameConfig g = decodeGameConfig(b);
+        g.raw = zero.raw;
+        EXPECT_FALSE(g == zero) << f.key << " reaches nothing";
+        for (size_t k = 0; k < decoded.size(); ++k)
+            EXPECT_FALSE(g == decoded[k]) << f.key << " decodes like " << configFields()[k].key;
+        decoded.push_back(g);
+    }
+    GameConfig rest = decodeGameConfig(uncovered);
+    rest.raw = zero.raw;
+    EXPECT_TRUE(rest == zero);
+}
+
 TEST(GameConfigText, DumpOfWrittenTextIsTheSameText) {
     std::string b = test::configBytes(test::sjis("ヴォルネル"), "Title \"quoted\"");
     b[520] = 4;
@@ -146,15 +180,8 @@ TEST(GameConfigText, DumpOfWrittenTextIsTheSameText) {
 
 TEST(GameConfigText, FieldsDoNotOverlapExceptTheSoundOption) {
     std::vector<std::string> owner(4096);
-    auto size = [](const ConfigField& f) {
-        switch (f.type) {
-        case ConfigFieldType::Text: case ConfigFieldType::U8: case ConfigFieldType::I8: return f.count;
-        case ConfigFieldType::Hex32: return f.count * 4;
-        default: return f.count * 2;
-        }
-    };
     for (const auto& f : configFields()) {
-        for (size_t i = f.offset; i < f.offset + size(f); ++i) {
+        for (size_t i = f.offset; i < f.offset + fieldBytes(f); ++i) {
             ASSERT_LT(i, 4096u) << f.key;
             if (!owner[i].empty()) {
                 EXPECT_TRUE(f.key == "sound_option" && owner[i] == "button_275") << f.key << " overlaps " << owner[i];
