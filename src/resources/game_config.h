@@ -51,6 +51,9 @@ struct ConfigPoint {
     bool operator==(const ConfigPoint&) const = default;
 };
 
+// GameConfig::defaultFont.
+enum DefaultFont : uint8_t { FontMincho = 0, FontGothic = 1 };
+
 struct GameConfig {
     std::array<uint8_t, kConfigFileSize> raw{};
 
@@ -61,7 +64,7 @@ struct GameConfig {
     std::array<std::string, 4> playerNames; // 192
     std::array<uint16_t, 32> musicRates{};  // 384
     int16_t customWidth = 0, customHeight = 0; // 512, 514
-    uint8_t defaultFont = 0;       // 516: 0 mincho, 1 gothic
+    uint8_t defaultFont = FontMincho; // 516: a DefaultFont
     uint8_t preferMeiryo = 0;      // 517
     uint8_t baseFontSize = 0;      // 518
     uint8_t sizeCode = 0;          // 520

@@ -50,8 +50,8 @@ void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path
         s.names[i] = (stored && validPlayerName(*stored)) ? *stored : c.playerNames[i];
         if (s.names[i] != c.playerNames[i]) s.namesChanged = 1;
     }
-    s.movieType = f.dwordOr(game, "MOVIE_TYPE", 0);
-    if (s.movieType < 0 || s.movieType > 2) s.movieType = 0;
+    s.movieType = f.dwordOr(game, "MOVIE_TYPE", MovieTypePictures);
+    if (s.movieType < MovieTypePictures || s.movieType > MovieTypeFile) s.movieType = MovieTypePictures;
     s.animSafe = std::clamp(f.dwordOr(game, "ANIM_SAFE", 3), 0, 100);
     s.latestSave = f.dwordOr(game, "LATEST_SAVE", -1);
     if (s.latestSave < -1 || s.latestSave > 199) s.latestSave = -1;

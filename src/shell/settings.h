@@ -22,6 +22,13 @@ enum ScreenMode : int32_t {
     ScreenMaximized = 2,
 };
 
+// SettingsStore::movieType ("MOVIE_TYPE"): how ANIM commands play.
+enum MovieType : int32_t {
+    MovieTypePictures = 0,
+    MovieTypeNone = 1,
+    MovieTypeFile = 2,
+};
+
 struct SettingsStore {
     SettingsFile file;
     std::string developerSection;   // Shift-JIS
@@ -42,7 +49,7 @@ struct SettingsStore {
     int32_t fontAdjust = 0;         // "FONT_ADJ"
     int32_t fontYAdjust = 0;        // "FONT_Y_ADJ"
     std::array<std::string, 4> names; // "NAME1"-"NAME4"
-    int32_t movieType = 0;          // "MOVIE_TYPE": 0 pictures, 1 none, 2 movie
+    int32_t movieType = MovieTypePictures; // "MOVIE_TYPE": a MovieType
     int32_t animSafe = 3;           // "ANIM_SAFE" (10-ms units)
     int32_t latestSave = -1;        // "LATEST_SAVE" (-1: not stored)
     int32_t latestSavePage = -1;    // "LATEST_SAVE_PAGE"

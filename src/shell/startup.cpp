@@ -90,7 +90,7 @@ void loadSets(Engine& e, const char* script, bool sprites) {
 
 void chooseFontFace(Engine& e) {
     SettingsStore& s = e.settings;
-    std::string face = sjisLiteral(e.config.defaultFont == 1 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    std::string face = sjisLiteral(e.config.defaultFont == FontGothic ? "ＭＳ ゴシック" : "ＭＳ 明朝");
     if (e.config.preferMeiryo && fontFaceInstalled(e, sjisLiteral("メイリオ"))) face = sjisLiteral("メイリオ");
     s.fontFace = s.fontName.empty() ? face : s.fontName;
     s.glyphCellWidth = s.fontSize + 12;
