@@ -3,23 +3,25 @@
 
 #include <string>
 
-#include "engine.h"
+#include "devtools/not_built.h"
 
 namespace qarn {
 
+struct Engine;
+
 // The player skips the running masked fade.
-inline void deleteCapturedPicture(Engine&) {}
-inline void setTransitionEffect(Engine&, int) {}
+inline void deleteCapturedPicture(Engine& e) { QARN_NOT_BUILT(e, "deleteCapturedPicture"); }
+inline void setTransitionEffect(Engine& e, int) { QARN_NOT_BUILT(e, "setTransitionEffect"); }
 
 // ---- Operations of the script commands ----
 // SHAKE kind (1-based), amplitude, frames; mediaState is 1 while it runs.
-inline void startShake(Engine&, int, int, int) {}
+inline void startShake(Engine& e, int, int, int) { QARN_NOT_BUILT(e, "startShake"); }
 // MASK: the named transition mask ("" releases it); MAKE_MASK n.
-inline void loadTransitionMask(Engine&, const std::string&) {}
-inline void makeTransitionMask(Engine&, int) {}
+inline void loadTransitionMask(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "loadTransitionMask"); }
+inline void makeTransitionMask(Engine& e, int) { QARN_NOT_BUILT(e, "makeTransitionMask"); }
 // UPDATE: the screen update with an effect.
-inline void updateScreen(Engine&, int) {}
+inline void updateScreen(Engine& e, int) { QARN_NOT_BUILT(e, "updateScreen"); }
 // MFADE: the masked fade with its number and picture.
-inline void maskedFade(Engine&, int, const std::string&) {}
+inline void maskedFade(Engine& e, int, const std::string&) { QARN_NOT_BUILT(e, "maskedFade"); }
 
 } // namespace qarn

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "devtools/not_built.h"
+
 namespace qarn {
 
 struct Engine;
@@ -28,14 +30,17 @@ std::filesystem::path prepareMovie(Engine& e, std::string_view name);
 void finishMovie(Engine& e);
 
 // Ends a running full-screen animation or movie after the player clicked.
-inline void skipFullScreenAnimation(Engine&) {}
-inline bool fullScreenAnimationRunning(Engine&) { return false; }
-inline bool movieOpen(Engine&) { return false; }
+inline void skipFullScreenAnimation(Engine& e) { QARN_NOT_BUILT(e, "skipFullScreenAnimation"); }
+inline bool fullScreenAnimationRunning(Engine& e) {
+    QARN_NOT_BUILT(e, "fullScreenAnimationRunning");
+    return false;
+}
+inline bool movieOpen(Engine& e) { QARN_NOT_BUILT(e, "movieOpen"); return false; }
 
 // ANIM: a numbered image sequence at a frame rate; a movie opened by name
 // at a volume (false when it cannot be opened), then started.
-inline void playImageSequence(Engine&, const std::string&, int) {}
-inline bool openMovie(Engine&, const std::string&, int) { return false; }
-inline void startMovie(Engine&) {}
+inline void playImageSequence(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "playImageSequence"); }
+inline bool openMovie(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "openMovie"); return false; }
+inline void startMovie(Engine& e) { QARN_NOT_BUILT(e, "startMovie"); }
 
 } // namespace qarn
