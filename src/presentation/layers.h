@@ -1,4 +1,7 @@
 // Layers of backgrounds, sprites and objects.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
 #include <string>
@@ -20,7 +23,7 @@ inline void showBackground(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "s
 // The compositor's wait flag (waitKind 7 lasts while it is set).
 inline bool layerWaitFlag(Engine& e) { QARN_NOT_BUILT(e, "layerWaitFlag"); return false; }
 
-// ---- Operations of the script commands (they act once the layers are built) ----
+// ---- Operations of the script commands ----
 // BG, GRA, BGKEEP: the background with an effect number; BGKEEP keeps the
 // sprites and their layout.
 inline void showBackground(Engine& e, const std::string&, int, bool) { QARN_NOT_BUILT(e, "showBackground"); }

@@ -20,14 +20,20 @@ struct MessageWindowState {
     int32_t typing = 0;          // the page's text is still being typed out
 };
 
-// Makes the text being typed appear faster (a click while typing).
+// Meant to make the text being typed appear faster (a click while typing);
+// not built yet (marked QARN_NOT_BUILT).
 void hurryText(Engine& engine);
-// Shows the rest of the page's text at once.
+// The page's typing ends (so the rest of its text would show at once; the
+// text drawing itself is not built yet).
 void showAllText(Engine& engine);
-// Ends the message page: the finished text goes to the backlog.
+// Ends the message page: its typing ends. Handing the finished text to the
+// backlog is not built yet.
 void endMessagePage(Engine& engine);
 
-// ---- Operations of the script records (they act once the window is built) ----
+// ---- Operations of the script records ----
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 // Name substitution and the other expansions of a text line.
 inline std::string expandMessageText(Engine& e, const std::string& text) {
     QARN_NOT_BUILT(e, "expandMessageText");

@@ -1,5 +1,7 @@
 // Movies of the MPEG movie file copied out for the platform, and the hooks
-// of the full-screen animations of the ANIM command.
+// of the full-screen animations of the ANIM command. Playing is not built
+// yet: those hooks are marked QARN_NOT_BUILT and do nothing (a movie never
+// opens, no animation runs).
 #pragma once
 
 #include <filesystem>

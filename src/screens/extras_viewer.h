@@ -1,4 +1,7 @@
 // The extras viewer.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
 #include "devtools/not_built.h"

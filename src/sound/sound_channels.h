@@ -1,4 +1,7 @@
-// Sound channels: music, voice, effects, loops and system sounds. The frame hook and the channel operations the shell calls; they act once the sound channels are built.
+// Sound channels: music, voice, effects, loops and system sounds.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
 #include <string>
