@@ -18,7 +18,8 @@ bool notBuiltLogWanted() {
 
 void noteNotBuilt(Engine& e, std::string_view name) {
     NotBuiltLog& log = e.notBuilt;
-    if (!log.on || !log.reported.emplace(name).second) return;
+    if (!log.on || log.reported.find(name) != log.reported.end()) return;
+    log.reported.emplace(name);
     std::fprintf(stderr, "qarn: not built yet: %.*s\n", static_cast<int>(name.size()), name.data());
 }
 

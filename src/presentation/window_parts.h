@@ -1,4 +1,5 @@
-// Window parts, quick buttons and the side-menu images around the message window.
+// Window parts, quick buttons and the side-menu images around the message
+// window.
 // Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
 // one with a result returns the value for "nothing happened". The comments
 // say what each hook is for.

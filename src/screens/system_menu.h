@@ -1,4 +1,6 @@
-// The system menu (side menu and right-click menu), the confirmation dialog and the menu-bar item states.
+// The system menu (side menu and right-click menu), the confirmation dialog,
+// the player-name entry, the menu-bar item states and the system definition
+// file "_system".
 // Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
 // one with a result returns the value for "nothing happened". The comments
 // say what each hook is for.
