@@ -15,6 +15,7 @@
 #include "shell/engine_options.h"
 #include "shell/shell_state.h"
 #include "devtools/logs.h"
+#include "devtools/not_built.h"
 #include "resources/archives.h"
 #include "resources/set_expansion.h"
 #include "screens/global_data.h"
@@ -60,6 +61,8 @@ struct Engine {
     DefinitionSets sets;
     GlobalDataState globalData;
     LogState logs;
+    // The not-built hooks already reported in this run.
+    NotBuiltLog notBuilt;
     // Pictures, media files, the image store and text.
     MediaFiles media;
     ImageStore imageStore;

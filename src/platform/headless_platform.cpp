@@ -41,8 +41,6 @@ LocalDateTime HeadlessPlatform::localTime() {
 }
 
 bool HeadlessPlatform::start(const WindowOptions& options) {
-    title_ = options.titleSjis;
-    resizable_ = options.resizable;
     scale_ = options.scale;
     applyEvents(0);
     return true;
@@ -79,7 +77,6 @@ void HeadlessPlatform::applyEvents(long frame) {
 }
 
 void HeadlessPlatform::present(const uint32_t* bgra, int width, int height) {
-    ++presents_;
     // This pass's number: its pump came before the present.
     long frame = pass_ > 0 ? pass_ - 1 : 0;
     auto range = shots_.equal_range(frame);

@@ -30,8 +30,8 @@ public:
 
     bool start(const WindowOptions& options) override;
     void shutdown() override {}
-    void setTitle(const std::string& titleSjis) override { title_ = titleSjis; }
-    void setResizable(bool resizable) override { resizable_ = resizable; }
+    void setTitle(const std::string&) override {}
+    void setResizable(bool) override {}
     int pump() override;
     double windowScale() override { return scale_; }
     void setWindowScale(double scale) override { scale_ = scale; }
@@ -65,10 +65,6 @@ public:
     void addWheel(int n) { wheel_ += n; }
     void setActive(bool active) { active_ = active; }
     void dropFile(const std::string& path) { dropped_.push_back(path); }
-    const std::string& title() const { return title_; }
-    bool resizable() const { return resizable_; }
-    long passes() const { return pass_; }
-    int presents() const { return presents_; }
     // Errors of screenshots that could not be written.
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -80,9 +76,6 @@ private:
     size_t nextEvent_ = 0;
     int64_t clockUs_ = 0;
     long pass_ = 0;
-    int presents_ = 0;
-    std::string title_;
-    bool resizable_ = true;
     double scale_ = 1.0;
     int pointerX_ = 0, pointerY_ = 0;
     int buttons_ = 0;

@@ -66,7 +66,6 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     ClientSize clientSize() const;
     int stripHeight() const { return stripHeight_; }
-    const PresentPacer& pacer() const { return pacer_; }
 
 private:
     bool ensureVideo();

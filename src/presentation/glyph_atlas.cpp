@@ -9,7 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
 #include "presentation/glyph_canvas.h"
-#include "presentation/graphics_rebuild_hooks.h"
+#include "presentation/message_window.h"
 #include "resources/picture_loader.h"
 #include "screens/dpi_scale.h"
 #include "engine.h"

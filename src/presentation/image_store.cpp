@@ -3,10 +3,13 @@
 #include <span>
 
 #include "platform/text_encoding.h"
+#include "presentation/backlog.h"
 #include "presentation/colour_filter.h"
 #include "presentation/glyph_atlas.h"
-#include "presentation/graphics_rebuild_hooks.h"
 #include "presentation/layer_caches.h"
+#include "presentation/layers.h"
+#include "presentation/manga_symbols.h"
+#include "presentation/window_parts.h"
 #include "resources/picture_loader.h"
 #include "script/setting_values.h"
 #include "script/system_values.h"

@@ -4,7 +4,7 @@
 
 namespace qarn {
 
-void hurryText(Engine&) {}
+void hurryText(Engine& engine) { QARN_NOT_BUILT(engine, "hurryText"); }
 
 void showAllText(Engine& engine) { engine.message.typing = 0; }
 

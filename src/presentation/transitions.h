@@ -1,25 +1,30 @@
 // Transitions and screen effects.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
 #include <string>
 
-#include "engine.h"
+#include "devtools/not_built.h"
 
 namespace qarn {
 
+struct Engine;
+
 // The player skips the running masked fade.
-inline void deleteCapturedPicture(Engine&) {}
-inline void setTransitionEffect(Engine&, int) {}
+inline void deleteCapturedPicture(Engine& e) { QARN_NOT_BUILT(e, "deleteCapturedPicture"); }
+inline void setTransitionEffect(Engine& e, int) { QARN_NOT_BUILT(e, "setTransitionEffect"); }
 
 // ---- Operations of the script commands ----
 // SHAKE kind (1-based), amplitude, frames; mediaState is 1 while it runs.
-inline void startShake(Engine&, int, int, int) {}
+inline void startShake(Engine& e, int, int, int) { QARN_NOT_BUILT(e, "startShake"); }
 // MASK: the named transition mask ("" releases it); MAKE_MASK n.
-inline void loadTransitionMask(Engine&, const std::string&) {}
-inline void makeTransitionMask(Engine&, int) {}
+inline void loadTransitionMask(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "loadTransitionMask"); }
+inline void makeTransitionMask(Engine& e, int) { QARN_NOT_BUILT(e, "makeTransitionMask"); }
 // UPDATE: the screen update with an effect.
-inline void updateScreen(Engine&, int) {}
+inline void updateScreen(Engine& e, int) { QARN_NOT_BUILT(e, "updateScreen"); }
 // MFADE: the masked fade with its number and picture.
-inline void maskedFade(Engine&, int, const std::string&) {}
+inline void maskedFade(Engine& e, int, const std::string&) { QARN_NOT_BUILT(e, "maskedFade"); }
 
 } // namespace qarn

@@ -1,13 +1,19 @@
-// Window parts, quick buttons and the side-menu images around the message window.
+// Window parts, quick buttons and the side-menu images around the message
+// window.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
-#include "engine.h"
+#include "devtools/not_built.h"
 
 namespace qarn {
 
-inline void redrawWindowParts(Engine&) {}
-inline void resetWindowParts(Engine&) {}
-inline void forgetMessageWindowKind(Engine&) {}
+struct Engine;
+
+inline void redrawWindowParts(Engine& e) { QARN_NOT_BUILT(e, "redrawWindowParts"); }
+inline void resetWindowParts(Engine& e) { QARN_NOT_BUILT(e, "resetWindowParts"); }
+inline void forgetMessageWindowKind(Engine& e) { QARN_NOT_BUILT(e, "forgetMessageWindowKind"); }
 // The actions of the quick buttons, by the number the buttons and keys use.
 enum class QuickAction : int {
     Skip = 1,
@@ -28,17 +34,23 @@ enum class QuickAction : int {
     Panic = 16,
 };
 // Runs a quick action.
-inline void quickAction(Engine&, QuickAction) {}
+inline void quickAction(Engine& e, QuickAction) { QARN_NOT_BUILT(e, "quickAction"); }
 // Offers a button press to the quick buttons; true when one took it.
-inline bool windowPartsPress(Engine&, int) { return false; }
-inline void windowPartsRelease(Engine&, int) {}
-inline void fadeInMessageWindow(Engine&, int) {}
+inline bool windowPartsPress(Engine& e, int) { QARN_NOT_BUILT(e, "windowPartsPress"); return false; }
+inline void windowPartsRelease(Engine& e, int) { QARN_NOT_BUILT(e, "windowPartsRelease"); }
+inline void fadeInMessageWindow(Engine& e, int) { QARN_NOT_BUILT(e, "fadeInMessageWindow"); }
 
 // The quick buttons' states after the read state of the text changed.
-inline void refreshQuickButtons(Engine&) {}
+inline void refreshQuickButtons(Engine& e) { QARN_NOT_BUILT(e, "refreshQuickButtons"); }
 // Window change of a kind (TW_MODE, CHG_TW, TITLEMODE 1).
-inline void changeWindow(Engine&, int) {}
+inline void changeWindow(Engine& e, int) { QARN_NOT_BUILT(e, "changeWindow"); }
 // True while the message window fades in or out.
-inline bool messageWindowFading(Engine&) { return false; }
+inline bool messageWindowFading(Engine& e) { QARN_NOT_BUILT(e, "messageWindowFading"); return false; }
+
+// Builds the window parts (message window frames, quick buttons) at start-up.
+inline void buildWindowParts(Engine& e) { QARN_NOT_BUILT(e, "buildWindowParts"); }
+// Remakes the graphics of the message window, window parts, buttons and
+// dialogs from their pixel images (the rebuild of all graphics).
+inline void recreateWindowGraphics(Engine& e) { QARN_NOT_BUILT(e, "recreateWindowGraphics"); }
 
 } // namespace qarn

@@ -1,10 +1,14 @@
 // Movies of the MPEG movie file copied out for the platform, and the hooks
-// of the full-screen animations of the ANIM command.
+// of the full-screen animations of the ANIM command. Playing is not built
+// yet: those hooks are marked QARN_NOT_BUILT and do nothing (a movie never
+// opens, no animation runs).
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "devtools/not_built.h"
 
 namespace qarn {
 
@@ -28,14 +32,17 @@ std::filesystem::path prepareMovie(Engine& e, std::string_view name);
 void finishMovie(Engine& e);
 
 // Ends a running full-screen animation or movie after the player clicked.
-inline void skipFullScreenAnimation(Engine&) {}
-inline bool fullScreenAnimationRunning(Engine&) { return false; }
-inline bool movieOpen(Engine&) { return false; }
+inline void skipFullScreenAnimation(Engine& e) { QARN_NOT_BUILT(e, "skipFullScreenAnimation"); }
+inline bool fullScreenAnimationRunning(Engine& e) {
+    QARN_NOT_BUILT(e, "fullScreenAnimationRunning");
+    return false;
+}
+inline bool movieOpen(Engine& e) { QARN_NOT_BUILT(e, "movieOpen"); return false; }
 
 // ANIM: a numbered image sequence at a frame rate; a movie opened by name
 // at a volume (false when it cannot be opened), then started.
-inline void playImageSequence(Engine&, const std::string&, int) {}
-inline bool openMovie(Engine&, const std::string&, int) { return false; }
-inline void startMovie(Engine&) {}
+inline void playImageSequence(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "playImageSequence"); }
+inline bool openMovie(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "openMovie"); return false; }
+inline void startMovie(Engine& e) { QARN_NOT_BUILT(e, "startMovie"); }
 
 } // namespace qarn

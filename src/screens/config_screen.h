@@ -1,18 +1,26 @@
 // The configuration screen.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
-#include "engine.h"
+#include "devtools/not_built.h"
 
 namespace qarn {
 
-inline void configScreenFrame(Engine&) {}
-inline void configPress(Engine&, int) {}
-inline void configRelease(Engine&, int) {}
-inline void configMove(Engine&) {}
-inline void OpenConfig(Engine&) {}
-inline void CloseConfig(Engine&) {}
+struct Engine;
+
+inline void configScreenFrame(Engine& e) { QARN_NOT_BUILT(e, "configScreenFrame"); }
+inline void configPress(Engine& e, int) { QARN_NOT_BUILT(e, "configPress"); }
+inline void configRelease(Engine& e, int) { QARN_NOT_BUILT(e, "configRelease"); }
+inline void configMove(Engine& e) { QARN_NOT_BUILT(e, "configMove"); }
+inline void OpenConfig(Engine& e) { QARN_NOT_BUILT(e, "OpenConfig"); }
+inline void CloseConfig(Engine& e) { QARN_NOT_BUILT(e, "CloseConfig"); }
 // Game options that change input handling (voice continues after a click, the wheel opens the backlog screen).
-inline bool voiceContinuesAfterClick(Engine&) { return false; }
-inline bool wheelOpensBacklogScreen(Engine&) { return false; }
+inline bool voiceContinuesAfterClick(Engine& e) {
+    QARN_NOT_BUILT(e, "voiceContinuesAfterClick");
+    return false;
+}
+inline bool wheelOpensBacklogScreen(Engine& e) { QARN_NOT_BUILT(e, "wheelOpensBacklogScreen"); return false; }
 
 } // namespace qarn

@@ -1,15 +1,20 @@
 // Screen modes: windowed, full screen and the maximized presentation.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
-#include "engine.h"
+#include "devtools/not_built.h"
 
 namespace qarn {
 
+struct Engine;
+
 // 0 windowed, 1 full screen, 2 maximized.
-inline int currentScreenMode(Engine&) { return 0; }
-inline void SetScreenMode(Engine&, int) {}
-inline void LeaveMaximized(Engine&) {}
+inline int currentScreenMode(Engine& e) { QARN_NOT_BUILT(e, "currentScreenMode"); return 0; }
+inline void SetScreenMode(Engine& e, int) { QARN_NOT_BUILT(e, "SetScreenMode"); }
+inline void LeaveMaximized(Engine& e) { QARN_NOT_BUILT(e, "LeaveMaximized"); }
 // Restores the desktop state (taskbar) on exit.
-inline void RestoreDesktop(Engine&) {}
+inline void RestoreDesktop(Engine& e) { QARN_NOT_BUILT(e, "RestoreDesktop"); }
 
 } // namespace qarn

@@ -19,7 +19,7 @@
 #include "resources/movies.h"
 #include "screens/config_screen.h"
 #include "screens/extras_viewer.h"
-#include "screens/global_data_rewrite.h"
+#include "screens/global_data.h"
 #include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"

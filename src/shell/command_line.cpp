@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine.h"
 #include "platform/headless_platform.h"
 #include "platform/plain_text.h"
 #include "platform/sdl_platform.h"
@@ -26,6 +27,7 @@ std::string usageText() {
            "  --version              show the version\n"
            "  --settings FILE        settings store file (default $XDG_CONFIG_HOME/qarn/settings.reg)\n"
            "  --window | --fullscreen | --maximized   screen mode for this run\n"
+           "                         (full screen and maximized are not built yet: ignored)\n"
            "  --script-key KEY       key of the scrambled script archives\n"
            "headless runs (no window, no audio device, virtual clock):\n"
            "  --headless             run without a window\n"
@@ -34,7 +36,7 @@ std::string usageText() {
            "  --events FILE          scripted input, one event a line: FRAME ACTION ARGS\n"
            "  --screenshot F:PNG     save the picture presented in pass F (repeatable)\n"
            "  --dump-state FILE      write the engine state as JSON when the run ends\n"
-           "  --audio-out WAV        write the mixed sound output\n";
+           "  --audio-out WAV        write the mixed sound output (not built yet: ignored)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -109,6 +111,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
+std::vector<std::string> ignoredOptions(const EngineOptions& o) {
+    std::vector<std::string> notes;
+    auto note = [&](const char* option) {
+        notes.push_back(std::string("qarn: ") + option + ": not built yet, ignored");
+    };
+    if (o.screenMode == ScreenModeOverride::Fullscreen) note("--fullscreen");
+    if (o.screenMode == ScreenModeOverride::Maximized) note("--maximized");
+    if (!o.audioOut.empty()) note("--audio-out");
+    return notes;
+}
+
 int runFromCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine cl = parseCommandLine(args);
@@ -124,6 +137,7 @@ int runFromCommandLine(int argc, char** argv) {
         std::printf("qarn %s\n", QARN_VERSION);
         return 0;
     }
+    for (const std::string& note : ignoredOptions(cl.options)) std::fprintf(stderr, "%s\n", note.c_str());
     std::unique_ptr<Platform> platform;
     if (cl.options.headless) {
         ScriptedInput input;

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "devtools/logs.h"
+#include "devtools/not_built.h"
+#include "engine.h"
 #include "platform/game_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/text_encoding.h"
@@ -49,6 +51,7 @@ void exitSteps(Engine& e) {
 } // namespace
 
 int engineMain(Engine& e) {
+    e.notBuilt.on = notBuiltLogWanted();
     DisplayRect desktop = e.platform.desktopSize();
     e.shell.desktopWidth = desktop.width;
     e.shell.desktopHeight = desktop.height;

@@ -2,9 +2,9 @@
 // start-up sequence, the main loop and the exit steps.
 #pragma once
 
-#include "engine.h"
-
 namespace qarn {
+
+struct Engine;
 
 // Runs the game; returns 0 in every case the program ends normally (also
 // when another copy runs or the configuration is missing).

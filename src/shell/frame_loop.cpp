@@ -1,5 +1,6 @@
 #include "shell/frame_loop.h"
 
+#include "engine.h"
 #include "presentation/composition.h"
 #include "presentation/window_parts.h"
 #include "presentation/backlog.h"

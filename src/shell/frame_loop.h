@@ -12,9 +12,11 @@
 
 #include <functional>
 
-#include "engine.h"
+#include "shell/shell_state.h"
 
 namespace qarn {
+
+struct Engine;
 
 // Reads the display's refresh rate (stored unclamped in S16), clamps it to at
 // least 20 Hz and picks the pacing mode. Called at start-up and whenever the

@@ -1,5 +1,6 @@
 #include "shell/input_dispatch.h"
 
+#include "engine.h"
 #include "minigames/battle.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"

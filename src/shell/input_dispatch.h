@@ -4,9 +4,11 @@
 // the step; the rest of that frame's mode work is then skipped.
 #pragma once
 
-#include "engine.h"
+#include <string>
 
 namespace qarn {
+
+struct Engine;
 
 bool inputStep(Engine& engine);
 

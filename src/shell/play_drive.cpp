@@ -1,5 +1,6 @@
 #include "shell/play_drive.h"
 
+#include "engine.h"
 #include "presentation/layers.h"
 #include "presentation/message_window.h"
 #include "script/interpreter.h"

@@ -2,9 +2,9 @@
 // 12 ms of the frame are spent, and ends the waits whose condition passed.
 #pragma once
 
-#include "engine.h"
-
 namespace qarn {
+
+struct Engine;
 
 void playDrive(Engine& engine);
 

@@ -1,5 +1,7 @@
 #include "shell/frame_loop.h"
 
+#include "engine.h"
+
 namespace qarn {
 
 void presentFrame(Engine& e) {

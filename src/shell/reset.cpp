@@ -1,5 +1,6 @@
 #include "shell/reset.h"
 
+#include "engine.h"
 #include "minigames/battle.h"
 #include "presentation/backlog.h"
 #include "presentation/image_store.h"

@@ -2,9 +2,9 @@
 // share.
 #pragma once
 
-#include "engine.h"
-
 namespace qarn {
+
+struct Engine;
 
 // Closes every screen and returns to an empty play state.
 void resetToPlay(Engine& engine);

@@ -2,9 +2,9 @@
 // sequence, and the new-game reset.
 #pragma once
 
-#include "engine.h"
-
 namespace qarn {
+
+struct Engine;
 
 // Reads "_CONFIG.QND" and the settings store. False when "_CONFIG.QND" is
 // missing: the program then ends without a message.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
 #include "script/system_values.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine.h"
-
 namespace qarn {
+
+struct Engine;
 
 std::string stateDumpJson(const Engine& engine);
 // Writes the dump through a temporary file; false with `error` on failure.

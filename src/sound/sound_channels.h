@@ -1,41 +1,50 @@
-// Sound channels: music, voice, effects, loops and system sounds. The frame hook and the channel operations the shell calls; they act once the sound channels are built.
+// Sound channels: music, voice, effects, loops and system sounds.
+// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
+// one with a result returns the value for "nothing happened". The comments
+// say what each hook is for.
 #pragma once
 
 #include <string>
 
-#include "engine.h"
+#include "devtools/not_built.h"
 
 namespace qarn {
 
-inline void soundFrame(Engine&) {}
-inline void stopVoice(Engine&) {}
-inline void stopEffect(Engine&) {}
-inline void stopLoops(Engine&) {}
-inline void stopMusic(Engine&) {}
-inline void forgetLoopEffectName(Engine&) {}
-inline void releaseBackgroundVoices(Engine&) {}
-inline bool voicePlaying(Engine&) { return false; }
-inline bool effectPlaying(Engine&) { return false; }
+struct Engine;
+
+inline void soundFrame(Engine& e) { QARN_NOT_BUILT(e, "soundFrame"); }
+inline void stopVoice(Engine& e) { QARN_NOT_BUILT(e, "stopVoice"); }
+inline void stopEffect(Engine& e) { QARN_NOT_BUILT(e, "stopEffect"); }
+inline void stopLoops(Engine& e) { QARN_NOT_BUILT(e, "stopLoops"); }
+inline void stopMusic(Engine& e) { QARN_NOT_BUILT(e, "stopMusic"); }
+inline void forgetLoopEffectName(Engine& e) { QARN_NOT_BUILT(e, "forgetLoopEffectName"); }
+inline void releaseBackgroundVoices(Engine& e) { QARN_NOT_BUILT(e, "releaseBackgroundVoices"); }
+inline bool voicePlaying(Engine& e) { QARN_NOT_BUILT(e, "voicePlaying"); return false; }
+inline bool effectPlaying(Engine& e) { QARN_NOT_BUILT(e, "effectPlaying"); return false; }
 
 // ---- Operations of the script commands ----
 // CV: play a voice; SE: play an effect; soundOn: sound is currently on.
-inline void playVoice(Engine&, const std::string&) {}
-inline void playEffect(Engine&, const std::string&) {}
-inline bool soundOn(Engine&) { return true; }
+inline void playVoice(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "playVoice"); }
+inline void playEffect(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "playEffect"); }
+inline bool soundOn(Engine& e) { QARN_NOT_BUILT(e, "soundOn"); return false; }
 // SELOOP name ("" none), channel; SEOFF channel (255 all).
-inline void playLoopEffect(Engine&, const std::string&, int) {}
-inline void stopEffectChannel(Engine&, int) {}
+inline void playLoopEffect(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "playLoopEffect"); }
+inline void stopEffectChannel(Engine& e, int) { QARN_NOT_BUILT(e, "stopEffectChannel"); }
 // MUSIC: play track n; fade the music out with a speed.
-inline void playMusic(Engine&, int) {}
-inline void fadeOutMusic(Engine&, int) {}
+inline void playMusic(Engine& e, int) { QARN_NOT_BUILT(e, "playMusic"); }
+inline void fadeOutMusic(Engine& e, int) { QARN_NOT_BUILT(e, "fadeOutMusic"); }
 // MULTI and SYNC S: several voices or effects at once.
-inline void playMulti(Engine&, const std::string&) {}
+inline void playMulti(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "playMulti"); }
 // LPSEFO time, channel; LPSEFI name, time, channel; LPSEXF name, time.
-inline void fadeOutLoop(Engine&, int, int) {}
-inline void fadeInLoop(Engine&, const std::string&, int, int) {}
-inline void crossFadeLoop(Engine&, const std::string&, int) {}
+inline void fadeOutLoop(Engine& e, int, int) { QARN_NOT_BUILT(e, "fadeOutLoop"); }
+inline void fadeInLoop(Engine& e, const std::string&, int, int) { QARN_NOT_BUILT(e, "fadeInLoop"); }
+inline void crossFadeLoop(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "crossFadeLoop"); }
 // BGCV: background voice by name; stop it.
-inline void playBackgroundVoice(Engine&, const std::string&) {}
-inline void stopBackgroundVoice(Engine&) {}
+inline void playBackgroundVoice(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "playBackgroundVoice"); }
+inline void stopBackgroundVoice(Engine& e) { QARN_NOT_BUILT(e, "stopBackgroundVoice"); }
+
+// Starts the sound channels at start-up; false when sound cannot start (the
+// game then runs silent).
+inline bool startSound(Engine& e) { QARN_NOT_BUILT(e, "startSound"); return false; }
 
 } // namespace qarn

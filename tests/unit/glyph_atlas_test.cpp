@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/text_encoding.h"
+#include "resources/archives.h"
+#include "resources/picture_codec.h"
 #include "presentation/glyph_atlas.h"
+#include "presentation/glyph_faces.h"
 #include "presentation/text_writers.h"
 #include "support/game_fixture.h"
 #include "support/test_engine.h"
@@ -225,6 +230,78 @@ TEST(GlyphAtlas, TextWritersOrGlyphsAndClipEveryEdge) {
         }
     EXPECT_EQ(left, 0);
     EXPECT_GT(centre, 0);
+}
+
+// Counts the pixels with ink in columns [x0, x1) of a w-wide image.
+int inkInColumns(const uint8_t* pixels, int w, int h, int x0, int x1) {
+    const auto* px = reinterpret_cast<const uint32_t*>(pixels);
+    int ink = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = x0; x < x1; ++x) ink += px[y * w + x] != 0;
+    return ink;
+}
+
+TEST(GlyphAtlas, PlainAndSizedWritersColoursAndSpaces) {
+    AtlasGame g(16);
+    loadGlyphAtlas(g.e);
+    // The plain writer draws in the colour of S30.
+    g.e.vars.s[30] = static_cast<int32_t>(0xFF0000FFu);
+    const int plain = g.e.graphics.makeImage(40, 40, true);
+    writeText(g.e, plain, 0, 0, "AB", 16);
+    const auto* px = reinterpret_cast<const uint32_t*>(g.e.graphics.imagePixels(plain));
+    int blue = 0;
+    for (int i = 0; i < 40 * 40; ++i) {
+        EXPECT_EQ(px[i] & 0x00FFFF00, 0u);
+        blue += (px[i] & 0xFF) != 0;
+    }
+    EXPECT_GT(blue, 5);
+    // Sized glyphs: line height 20, so a double-byte character advances 20;
+    // the full-width space advances without drawing.
+    const std::string text = test::sjis("　あ");
+    const int sized = g.e.graphics.makeImage(60, 40, true);
+    writeSizedGlyphText(g.e, sized, 0, 0, text, 20, 0xFFFFFFFF);
+    const uint8_t* sp = g.e.graphics.imagePixels(sized);
+    EXPECT_EQ(inkInColumns(sp, 60, 40, 0, 20), 0);
+    EXPECT_GT(inkInColumns(sp, 60, 40, 20, 60), 5);
+    // A character whose advance would cross the right edge is not drawn.
+    const int narrow = g.e.graphics.makeImage(30, 40, true);
+    writeSizedGlyphText(g.e, narrow, 0, 0, text, 20, 0xFFFFFFFF);
+    EXPECT_EQ(inkInColumns(g.e.graphics.imagePixels(narrow), 30, 40, 0, 30), 0);
+}
+
+TEST(GlyphAtlas, ReplacementGlyphsComeFromPicturesOfTheirName) {
+    AtlasGame g(16);
+    const std::string heart = test::sjis("★"), missing = test::sjis("☆");
+    std::vector<uint32_t> px(8 * 8, 0xFF0000C0u);
+    auto bytes = encodePicture(8, 8, std::span(reinterpret_cast<const uint8_t*>(px.data()), px.size() * 4), 0xC0);
+    test::writeFile(g.dir / "qn_gra.qnd",
+                    test::archive(ArchiveFamily::Image, {{heart, std::string(bytes->begin(), bytes->end()), 0, 0}}));
+    test::writeFile(g.dir / "qn_scr.qnd", test::archive(ArchiveFamily::Script, {}));
+    ASSERT_EQ(mountArchives(g.e.archives, g.e.folders.game, ""), 0);
+    // Single-byte characters are skipped; a character without a picture gets none.
+    setReplacementGlyphs(g.e, "A" + heart + missing);
+    const auto& map = g.e.glyphs.style.replacements;
+    ASSERT_EQ(map.size(), 1u);
+    const uint32_t code = uint32_t(uint8_t(heart[0])) << 8 | uint8_t(heart[1]);
+    ASSERT_TRUE(map.count(code));
+    EXPECT_EQ(map.at(code)->width, 8);
+    EXPECT_EQ(map.at(code)->blue.front(), 0xC0);
+    setReplacementGlyphs(g.e, "");
+    EXPECT_TRUE(g.e.glyphs.style.replacements.empty());
+}
+
+TEST(GlyphAtlas, InstalledJapaneseFacesAreSortedDoubleByteNames) {
+    const std::vector<std::string> faces = installedJapaneseFaces();
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+    EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
+    for (const std::string& f : faces) {
+        ASSERT_FALSE(f.empty());
+        EXPECT_NE(f[0], '@');
+        bool doubleByte = false;
+        for (size_t i = 0; i < f.size(); i += sjisCharLength(f, i)) doubleByte |= sjisCharLength(f, i) == 2;
+        EXPECT_TRUE(doubleByte) << toUtf8(f);
+        EXPECT_TRUE(faceInstalled(f)) << toUtf8(f);
+    }
 }
 
 } // namespace

@@ -171,5 +171,28 @@ TEST(ImageStore, TheRebuildRemakesGraphicsAndEmptiesTheCaches) {
     EXPECT_EQ(g.e.imageStore.entries.size(), 1u); // pixel images survive
 }
 
+TEST(ImageStore, BackgroundPartsReplaceTheShortestLifeAndPartsRefreshToEight) {
+    StoreGame g(11);
+    // Ten parts fill the cache; the eleventh replaces the oldest (P0, whose
+    // life has aged lowest), and a hit gives back life 10.
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(lookupBackgroundPart(g.e, "P" + std::to_string(i)), i);
+    EXPECT_EQ(lookupBackgroundPart(g.e, "P5"), 5);
+    EXPECT_EQ(g.e.layerCaches.backgroundParts[5].life, 10);
+    EXPECT_EQ(lookupBackgroundPart(g.e, "P10"), 0);
+    EXPECT_EQ(g.e.layerCaches.backgroundParts[0].name, "P10");
+    EXPECT_EQ(lookupBackgroundPart(g.e, "NOPE"), -1);
+    lookupBackgroundPart(g.e, "");
+    for (const auto& en : g.e.layerCaches.backgroundParts) EXPECT_EQ(en.life, 0);
+
+    // A drawn part that is alive gets life 8; a free one stays free.
+    const int part = lookupSpritePart(g.e, "P1");
+    EXPECT_EQ(g.e.layerCaches.parts[size_t(part)].life, 39);
+    refreshSpritePart(g.e, part);
+    EXPECT_EQ(g.e.layerCaches.parts[size_t(part)].life, 8);
+    refreshSpritePart(g.e, part + 1);
+    EXPECT_EQ(g.e.layerCaches.parts[size_t(part) + 1].life, 0);
+    refreshSpritePart(g.e, 40); // out of range: ignored
+}
+
 } // namespace
 } // namespace qarn

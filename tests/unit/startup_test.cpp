@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devtools/logs.h"
+#include "engine.h"
 #include "platform/headless_platform.h"
 #include "shell/startup.h"
 #include "support/game_fixture.h"
@@ -13,9 +14,10 @@ using test::sjis;
 using test::TempDir;
 using test::writeFile;
 
+// Sound cannot start (no sound channels are built), which the log records.
 const char* kLabels[] = {"初期化開始", "DXLIB初期化成功", "共通データ読み込み開始", "スクリーンモード変更",
-                         "DXサウンド初期化開始", "FAT読み込み開始", "FAT読み込み終了", "バッファ作成開始",
-                         "初期スクリプト", "フォント1", "ウィンドウ関係", "フォント2", "鑑賞データ",
+                         "DXサウンド初期化開始", "DXサウンド初期化失敗", "FAT読み込み開始", "FAT読み込み終了",
+                         "バッファ作成開始", "初期スクリプト", "フォント1", "ウィンドウ関係", "フォント2", "鑑賞データ",
                          "フォント3", "タイトル初期化", " _SPRSET", " _BGSET", "初期化完了"};
 
 class RecordingBoxes : public HeadlessPlatform {

@@ -117,11 +117,6 @@ int Graphics::loadImage(std::span<const uint8_t> fileBytes) {
     return addImage(fromDecoded(std::move(*decoded)));
 }
 
-int Graphics::loadImageFile(const std::filesystem::path& path) {
-    auto bytes = readPath(path);
-    return bytes ? loadImage(asBytes(*bytes)) : -1;
-}
-
 int Graphics::loadImage(const GameFolder& folder, std::string_view dataPathSjis) {
     auto bytes = folder.readFile(dataPathSjis);
     return bytes ? loadImage(asBytes(*bytes)) : -1;

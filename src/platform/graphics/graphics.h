@@ -136,7 +136,6 @@ public:
     // 8-bit palette image: indices 0, palette entries 0.
     int makePaletteImage(int width, int height);
     int loadImage(std::span<const uint8_t> fileBytes);
-    int loadImageFile(const std::filesystem::path& path);
     int loadImage(const GameFolder& folder, std::string_view dataPathSjis);
     int deleteImage(int image);
     void deleteAllImages();
@@ -188,11 +187,8 @@ public:
     int setDrawTarget(int graphic);
     int drawTarget() const { return target_; } // -1: the back buffer
     void setBlendMode(BlendMode mode, int parameter);
-    BlendMode blendMode() const { return mode_; }
-    int blendParameter() const { return param_; }
     void setDrawBright(int r, int g, int b);
     void setBilinear(bool on) { bilinear_ = on; }
-    bool bilinear() const { return bilinear_; }
 
     // --- drawing into the target ---
     // Back buffer and graphics without alpha: opaque black; graphics with
