@@ -8,19 +8,35 @@
 namespace qarn {
 namespace {
 
+// However the script grants itself steps (extra steps, the step credit S29,
+// commands that report no cost), a frame runs at most this many records,
+// and the free steps look at the clock every kFreeStepsPerClockRead records.
+constexpr int kMaxRecordsPerFrame = 8192;
+constexpr int kFreeStepsPerClockRead = 16;
+constexpr int kStepBudgetMs = 12;
+
 void runInterpreter(Engine& engine) {
     GameModeState& gm = engine.game;
+    int records = 0;
+    auto budgetSpent = [&](bool freeStep) {
+        if (records >= kMaxRecordsPerFrame) return true;
+        if (freeStep && records % kFreeStepsPerClockRead != 0) return false;
+        return engine.platform.nowMs() > engine.shell.frameStartMs + kStepBudgetMs;
+    };
     for (;;) {
         int r = scriptStep(engine);
+        ++records;
         if (gm.extraSteps > 0) {
             --gm.extraSteps;
             gm.yieldNow = 0;
+            if (budgetSpent(true)) return;
             continue;
         }
         int32_t& stepCredit = engine.vars.s[29];
         if (stepCredit > 0) {
             --stepCredit;
             gm.yieldNow = 0;
+            if (budgetSpent(true)) return;
             continue;
         }
         if (gm.yieldNow) {
@@ -30,8 +46,7 @@ void runInterpreter(Engine& engine) {
         }
         if (gm.mediaState != 0) return;
         if (r == 1) return;
-        if (r != 0) continue;
-        if (engine.platform.nowMs() > engine.shell.frameStartMs + 12) return;
+        if (budgetSpent(r != 0)) return;
     }
 }
 
