@@ -122,7 +122,7 @@ GameConfig decodeGameConfig(std::string_view bytes) {
     c.customHeight = r.i16(514);
     c.defaultFont = r.u8(516);
     c.preferMeiryo = r.u8(517);
-    c.baseFontSize = r.u8(518);
+    c.baseFontSize = std::min<uint8_t>(r.u8(518), kMaxFontSize);
     c.sizeCode = r.u8(520);
     c.textOption522 = r.u8(522);
     c.deriveColumnsLines = r.u8(523);

@@ -14,6 +14,15 @@ namespace qarn {
 constexpr size_t kConfigFileSize = 4096;
 constexpr int kButtonCount = 300;
 
+// Font sizes in pixels that text is drawn at: the base size (byte 518) plus
+// "FONT_ADJ" is held in this range. 48 px is the largest size a message
+// window can use on the smallest screen, 640 x 480: the glyph cell is then
+// 70 px high, so three lines take close to half the picture, and a line of
+// the screen's width holds thirteen full-width characters. The glyph atlas
+// at that size is 2 x 60 x 70 x 24768 bytes (about 208 MB).
+constexpr int kMinFontSize = 8, kMaxFontSize = 48;
+constexpr int kMaxFontAdjust = kMaxFontSize - kMinFontSize;
+
 struct ButtonRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // inside: x1 <= x < x2, y1 <= y < y2
     int32_t kind = 0;
@@ -40,7 +49,7 @@ struct GameConfig {
     int16_t customWidth = 0, customHeight = 0; // 512, 514
     uint8_t defaultFont = 0;       // 516: 0 mincho, 1 gothic
     uint8_t preferMeiryo = 0;      // 517
-    uint8_t baseFontSize = 0;      // 518
+    uint8_t baseFontSize = 0;      // 518, at most kMaxFontSize
     uint8_t sizeCode = 0;          // 520
     uint8_t textOption522 = 0;
     uint8_t deriveColumnsLines = 0; // 523
