@@ -179,9 +179,18 @@ std::vector<uint8_t> fontsetHeader(const GlyphStyle& st) {
     return h;
 }
 
+size_t fontsetBytes(const GlyphStyle& st) {
+    if (st.cellWidth < 1 || st.cellWidth > kMaxCellWidth || st.cellHeight < 1 || st.cellHeight > kMaxCellHeight)
+        return 0;
+    return kFontsetHeaderSize + 2 * size_t(st.cellWidth) * size_t(st.cellHeight) * kAtlasSlots;
+}
+
 void renderAtlas(const GlyphStyle& st, std::vector<uint8_t>& file, int threads) {
+    const size_t total = fontsetBytes(st);
+    file.clear();
+    if (total == 0) return;
     const size_t glyphBytes = 2 * size_t(st.cellWidth) * size_t(st.cellHeight);
-    file.assign(kFontsetHeaderSize + glyphBytes * kAtlasSlots, 0);
+    file.assign(total, 0);
     const std::vector<uint8_t> header = fontsetHeader(st);
     std::memcpy(file.data(), header.data(), header.size());
     const std::vector<uint32_t> codes = renderedCodes();
@@ -216,7 +225,8 @@ void renderAtlas(const GlyphStyle& st, std::vector<uint8_t>& file, int threads) 
 
 bool readFontsetFile(const std::filesystem::path& path, const GlyphStyle& st,
                      std::vector<uint8_t>& file) {
-    const size_t expected = kFontsetHeaderSize + 2 * size_t(st.cellWidth) * size_t(st.cellHeight) * kAtlasSlots;
+    const size_t expected = fontsetBytes(st);
+    if (expected == 0) return false;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size != expected) return false;
@@ -246,13 +256,13 @@ GlyphStyle currentGlyphStyle(Engine& e) {
     const SettingsStore& s = e.settings;
     GlyphStyle st = e.glyphs.style; // keeps the diamond and the replacements
     st.faceName = s.fontFace;
-    st.size = s.fontSize;
+    st.size = std::clamp(s.fontSize, kMinFontSize, kMaxFontSize);
     st.bold = s.fontBold != 0;
     st.yAdjust = s.fontYAdjust;
     st.primitive = s.fontPrimitive != 0;
-    st.primitiveSize = ScaleForDpi(e, s.fontSize);
-    st.cellWidth = s.fontSize + 12;
-    st.cellHeight = s.fontSize + 22;
+    st.primitiveSize = ScaleForDpi(e, st.size);
+    st.cellWidth = st.size + 12;
+    st.cellHeight = st.size + 22;
     st.blurPasses = 4;
     st.meiryoDivisor = 3;
     if (e.config.useDiamond && !st.diamond) {
@@ -277,13 +287,14 @@ void buildGlyphAtlas(Engine& e) {
     s.storeGameDword("FONT_ADJ", s.fontAdjust);
     s.storeGameDword("FONT_Y_ADJ", s.fontYAdjust);
     a.style = currentGlyphStyle(e);
-    a.glyphBytes = 2 * size_t(a.style.cellWidth) * size_t(a.style.cellHeight);
     renderAtlas(a.style, a.file, a.threads);
+    a.glyphBytes = a.file.empty() ? 0 : 2 * size_t(a.style.cellWidth) * size_t(a.style.cellHeight);
     a.builtThisRun = true;
     // The configured face goes on the canvas, as the system's font object
     // of the last build stays selected there.
     if (!e.canvas.created()) e.canvas.create();
     e.canvas.setFont(a.style.faceName, ScaleForDpi(e, a.style.size), a.style.bold);
+    if (a.file.empty()) return;
     const auto path = fontsetPath(e);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);

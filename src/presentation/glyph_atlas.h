@@ -22,6 +22,8 @@
 // face name (Shift-JIS, NUL-padded), 6 bytes 0, then the atlas. A file is
 // used only when it has exactly that length and its W, H and name bytes
 // match; anything else is rebuilt and written through a temporary file.
+// Cells larger than those of the largest font size (kMaxFontSize) are
+// neither rendered nor read: such a file is refused before any allocation.
 // The atlas is rendered on all cores; each glyph depends on its code only,
 // so the result is the same byte for byte as a one-thread build.
 #pragma once
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "presentation/glyph_faces.h"
+#include "resources/game_config.h"
 
 namespace qarn {
 
@@ -46,6 +49,7 @@ constexpr size_t kFontsetNameBytes = 120;
 constexpr int kHiraganaCount = 83;
 constexpr uint32_t kFirstHiragana = 0x829F;
 constexpr uint32_t kDiamondCode = 0x819F;
+constexpr int kMaxCellWidth = kMaxFontSize + 12, kMaxCellHeight = kMaxFontSize + 22;
 
 // A picture used as a glyph: its blue channel, row-major.
 struct GlyphPicture {
@@ -100,8 +104,12 @@ void renderGlyph(const GlyphStyle& style, FontFace* face, const CodeTable& codes
 // One pass of the edge blur from src into dst (both W x H).
 void blurPass(const uint8_t* src, uint8_t* dst, int width, int height, int factor);
 
+// Bytes of the cache file (header + atlas) of a style, or 0 when its cells
+// are empty or larger than kMaxCellWidth x kMaxCellHeight.
+size_t fontsetBytes(const GlyphStyle& style);
 // Renders the whole atlas of `style` into `file` (header + atlas) with the
-// given number of threads (0: every core).
+// given number of threads (0: every core); `file` is left empty when the
+// style's cells are out of range.
 void renderAtlas(const GlyphStyle& style, std::vector<uint8_t>& file, int threads);
 // The 128-byte header of a style.
 std::vector<uint8_t> fontsetHeader(const GlyphStyle& style);

@@ -262,6 +262,7 @@ GameConfig decodeGameConfig(std::string_view bytes) {
     std::copy_n(bytes.begin(), std::min(bytes.size(), kConfigFileSize), c.raw.begin());
     const std::string_view b(reinterpret_cast<const char*>(c.raw.data()), c.raw.size());
     for (const ConfigField& f : configFields()) f.decode(c, b);
+    c.baseFontSize = std::min<uint8_t>(c.baseFontSize, kMaxFontSize);
     markDefinedButtons(c);
     return c;
 }

@@ -16,6 +16,15 @@ namespace qarn {
 constexpr size_t kConfigFileSize = 4096;
 constexpr int kButtonCount = 300;
 
+// Font sizes in pixels that text is drawn at: the base size (byte 518) plus
+// "FONT_ADJ" is held in this range. 48 px is the largest size a message
+// window can use on the smallest screen, 640 x 480: the glyph cell is then
+// 70 px high, so three lines take close to half the picture, and a line of
+// the screen's width holds thirteen full-width characters. The glyph atlas
+// at that size is 2 x 60 x 70 x 24768 bytes (about 208 MB).
+constexpr int kMinFontSize = 8, kMaxFontSize = 48;
+constexpr int kMaxFontAdjust = kMaxFontSize - kMinFontSize;
+
 struct GameConfig;
 
 // The layout of the file: one named field a run of bytes, in file order.
@@ -66,7 +75,7 @@ struct GameConfig {
     int16_t customWidth = 0, customHeight = 0; // 512, 514
     uint8_t defaultFont = FontMincho; // 516: a DefaultFont
     uint8_t preferMeiryo = 0;      // 517
-    uint8_t baseFontSize = 0;      // 518
+    uint8_t baseFontSize = 0;      // 518, at most kMaxFontSize
     uint8_t sizeCode = 0;          // 520
     uint8_t textOption522 = 0;
     uint8_t deriveColumnsLines = 0; // 523

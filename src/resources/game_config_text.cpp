@@ -118,6 +118,15 @@ bool parseNumber(const std::string& s, T type, int64_t& out) {
     return parseWholeNumber(s, type == T::Hex32 ? 16 : 10, lo, hi, out);
 }
 
+// Fields the engine can use only within a narrower range than their type
+// holds; the error says why.
+std::string rangeError(const ConfigField& f, int64_t v) {
+    if (f.key == "base_font_size" && v > kMaxFontSize)
+        return f.key + ": " + std::to_string(v) + " is larger than " + std::to_string(kMaxFontSize) +
+               ", the largest font size in pixels that a message window can use on the smallest screen (640 x 480)";
+    return {};
+}
+
 } // namespace
 
 std::string configToText(std::string_view input) {
@@ -227,6 +236,7 @@ std::optional<std::string> configFromText(std::string_view text, std::string& er
         for (size_t i = 0; i < f.count; ++i) {
             int64_t v;
             if (!parseNumber(items[i], f.type, v)) return fail(f.key + ": bad value '" + items[i] + "'");
+            if (std::string why = rangeError(f, v); !why.empty()) return fail(why);
             size_t at = f.offset + i * elementSize(f.type);
             uint32_t u = static_cast<uint32_t>(v);
             if (elementSize(f.type) == 1) writeU8(bytes, at, u);

@@ -49,6 +49,8 @@ bool decodeScriptEntry(std::string_view entry, ScriptSlot& slot) {
     slot.labelOffsets = offsets;
     slot.strings = std::move(texts);
     slot.labelNames = std::move(names);
+    slot.sourceTable = nullptr;
+    slot.sourceIndex = -1;
     return true;
 }
 
@@ -78,6 +80,8 @@ int loadScriptEntry(const ArchiveSet& a, std::string_view key, std::string_view 
     if (t.scrambled) unscrambleEntry(*bytes, key);
     if (!decodeScriptEntry(*bytes, slot)) return 1;
     slot.messageBase = i < t.messageBases.size() ? t.messageBases[i] : 0;
+    slot.sourceTable = ref.table;
+    slot.sourceIndex = ref.index;
     return 0;
 }
 

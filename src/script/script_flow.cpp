@@ -60,16 +60,22 @@ int32_t findLabel(Engine& e, ScriptSlot& slot, const std::string& label) {
 // `chainDepth` callers, then this name) goes to the sequence log.
 int loadInto(Engine& e, const std::string& name, int slot, int chainDepth) {
     if (slot < 0 || slot >= kScriptSlotCount) return 1;
-    if (loadScriptEntry(e, name, slot) != 0) {
+    ScriptSlot& s = e.scriptSlots[static_cast<size_t>(slot)];
+    // The slot already holding this very entry keeps its code and tables.
+    const ScriptEntryRef ref = findScriptEntry(e.archives, name);
+    const bool held = ref.table && ref.table == s.sourceTable && ref.index == s.sourceIndex &&
+                      s.name == sjisUpper(name) && s.code.size() == kCodeBufferSize;
+    if (!held && loadScriptEntry(e, name, slot) != 0) {
         reportRuntime(e, "スクリプト", name + sjisLiteral("がない"));
         return 1;
     }
-    ScriptSlot& s = e.scriptSlots[static_cast<size_t>(slot)];
     s.position = 0;
     s.line = 0;
     s.name = sjisUpper(name);
-    s.recordStarts.clear();
-    recordStartsOf(s);
+    if (!held) {
+        s.recordStarts.clear();
+        recordStartsOf(s);
+    }
     if (slot == kMainSlot) {
         std::string chain;
         const std::string arrow = sjisLiteral("→");

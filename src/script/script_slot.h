@@ -12,6 +12,8 @@
 
 namespace qarn {
 
+struct ArchiveTable;
+
 constexpr int kScriptSlotCount = 4;
 constexpr size_t kCodeBufferSize = 60000;
 
@@ -29,6 +31,9 @@ struct ScriptSlot {
     // interpreter when it loads the slot (or first runs it). A loader other
     // than the interpreter's loadScript must clear it.
     std::vector<uint8_t> recordStarts;
+    // The archive entry the code was read from (none when it came elsewhere).
+    const ArchiveTable* sourceTable = nullptr;
+    int32_t sourceIndex = -1;
 
     // Allocates the code buffer (start-up step "バッファ作成").
     void create() { code.assign(kCodeBufferSize, 0); }

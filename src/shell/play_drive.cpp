@@ -10,26 +10,40 @@
 namespace qarn {
 namespace {
 
-// Results of scriptStep besides these continue at once, without a look at
-// the clock.
+// Results of scriptStep besides these continue at once and count as free
+// steps.
 constexpr int kStepRan = 0;  // continue while the frame budget allows
 constexpr int kStepStop = 1; // stop stepping for this frame
+// However the script grants itself steps (extra steps, the step credit S29,
+// commands that report no cost), a frame runs at most this many records,
+// and the free steps look at the clock every kFreeStepsPerClockRead records.
+constexpr int kMaxRecordsPerFrame = 8192;
+constexpr int kFreeStepsPerClockRead = 16;
 // Milliseconds of the 16-ms frame the interpreter may spend.
 constexpr int kInterpreterBudgetMs = 12;
 
 void runInterpreter(Engine& engine) {
     GameModeState& gm = engine.game;
+    int records = 0;
+    auto budgetSpent = [&](bool freeStep) {
+        if (records >= kMaxRecordsPerFrame) return true;
+        if (freeStep && records % kFreeStepsPerClockRead != 0) return false;
+        return engine.platform.nowMs() > engine.shell.frameStartMs + kInterpreterBudgetMs;
+    };
     for (;;) {
         int r = scriptStep(engine);
+        ++records;
         if (gm.extraSteps > 0) {
             --gm.extraSteps;
             gm.yieldNow = 0;
+            if (budgetSpent(true)) return;
             continue;
         }
         int32_t& stepCredit = engine.vars.s[sysval::StepCredit];
         if (stepCredit > 0) {
             --stepCredit;
             gm.yieldNow = 0;
+            if (budgetSpent(true)) return;
             continue;
         }
         if (gm.yieldNow) {
@@ -39,8 +53,7 @@ void runInterpreter(Engine& engine) {
         }
         if (gm.mediaState != MediaNone) return;
         if (r == kStepStop) return;
-        if (r != kStepRan) continue;
-        if (engine.platform.nowMs() > engine.shell.frameStartMs + kInterpreterBudgetMs) return;
+        if (budgetSpent(r != kStepRan)) return;
     }
 }
 

@@ -1,5 +1,6 @@
-// The play-mode drive: runs script records back to back until one waits or
-// 12 ms of the frame are spent, and ends the waits whose condition passed.
+// The play-mode drive: runs script records back to back until one waits, 12
+// ms of the frame are spent or the frame's record cap is reached, and ends
+// the waits whose condition passed.
 #pragma once
 
 namespace qarn {

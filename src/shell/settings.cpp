@@ -41,7 +41,7 @@ void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path
     s.fontPrimitive = f.dwordOr(game, "FONT_PRIMITIVE", 0);
     s.fontName = f.textOr(game, "FONT_NAME", "");
     s.fontBold = f.dwordOr(game, "FONT_BOLD", 0);
-    s.fontAdjust = std::clamp(f.dwordOr(game, "FONT_ADJ", 0), -64, 64);
+    s.fontAdjust = std::clamp(f.dwordOr(game, "FONT_ADJ", 0), -kMaxFontAdjust, kMaxFontAdjust);
     s.fontYAdjust = std::clamp(f.dwordOr(game, "FONT_Y_ADJ", 0), -64, 64);
     s.namesChanged = 0;
     for (size_t i = 0; i < 4; ++i) {
@@ -65,7 +65,7 @@ void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path
         if (!key || key->empty()) key = f.text(dev, "SCRIPT_KEY");
         s.scriptKey = (key && !key->empty()) ? *key : std::string(kDefaultScriptKey);
     }
-    s.fontSize = std::clamp(static_cast<int32_t>(c.baseFontSize) + s.fontAdjust, 8, 200);
+    s.fontSize = std::clamp(static_cast<int32_t>(c.baseFontSize) + s.fontAdjust, kMinFontSize, kMaxFontSize);
 }
 
 bool SettingsStore::storeGameDword(const char* name, int32_t value) {

@@ -130,5 +130,32 @@ TEST_F(GameFolderE2E, PackListAndExtractAScript) {
     EXPECT_NE(qnd("extract " + q(game / "qn_scr.qnd") + " nothere " + q(work / "y.CMP")).exitCode, 0);
 }
 
+TEST_F(GameFolderE2E, FontSizesAreHeldToWhatTheMessageWindowCanUse) {
+    // The tool refuses a base size past the largest, and says why.
+    writeFile(work / "big.txt", "game_name = \"E2E\"\nbase_font_size = 255\n");
+    Outcome refused = qnd("config " + q(work / "big.txt") + " " + q(work / "big.qnd"));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("line 2: base_font_size: 255 is larger than 48, the largest font size"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(work / "big.qnd"));
+    // The engine given such a file clamps the base size to 48: with FONT_ADJ
+    // -40 the glyph cells are those of 8 pixels (20 x 30), not of 200.
+    std::string config = test::configBytes("E2E", "E2E Game");
+    config[518] = char(255);
+    writeFile(game / "_CONFIG.QND", config);
+    makeScripts(true);
+    writeFile(home / "settings.reg", "Windows Registry Editor Version 5.00\n\n"
+                                     "[HKEY_CURRENT_USER\\Software\\E2E\\E2E Game]\n"
+                                     "\"FONT_ADJ\"=dword:ffffffd8\n");
+    ASSERT_EQ(qarn().exitCode, 0);
+    const auto fontset = game / "_FONTSET.QND";
+    ASSERT_TRUE(std::filesystem::exists(fontset));
+    EXPECT_EQ(std::filesystem::file_size(fontset), 128u + 2u * 20 * 30 * 24768);
+    char cells[2] = {};
+    std::ifstream(fontset, std::ios::binary).read(cells, 2);
+    EXPECT_EQ(std::string(cells, 2), std::string("\x14\x1e"));
+}
+
 } // namespace
 } // namespace qarn

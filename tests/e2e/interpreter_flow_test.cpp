@@ -174,5 +174,20 @@ TEST_F(InterpreterGame, WebAddressesAreRecordedNotOpenedHeadless) {
     EXPECT_EQ(var("V99"), 1);
 }
 
+TEST_F(InterpreterGame, ScriptsThatNeverYieldStillEndEveryFrame) {
+    // A step credit renewed on every pass, a jump to itself, and a string
+    // table of 6000 texts that a jump must not decode again.
+    std::vector<std::string> lines = {"!S29 = 32767", "!V1 = V1 + 1", "@IF V1 < 0", "{"};
+    for (int k = 0; k < 6000; ++k) lines.push_back("@SE s" + std::to_string(k));
+    lines.insert(lines.end(), {"}", "@JMP _start"});
+    script("_start", lines);
+    play(10); // five records a pass, at most 8192 records a frame
+    EXPECT_EQ(field("frame"), "10");
+    const int passes = var("V1");
+    EXPECT_GT(passes, 10);
+    EXPECT_LE(passes, 10 * 8192 / 5) << "more records ran than 10 frames allow";
+    EXPECT_EQ(field("mode"), "1");
+}
+
 } // namespace
 } // namespace qarn

@@ -163,6 +163,7 @@ TEST(GameConfigText, DumpOfWrittenTextIsTheSameText) {
     put16(b, 512, 960);
     put16(b, 514, -540);
     writeU32(b, 1824, 0x00FF8000);
+    b[518] = 48;         // the largest base font size
     b[611] = 7;          // no field: kept as a raw byte
     b[192] = '\x84';     // player name 1: bytes that are not valid Shift-JIS
     b[193] = '\x27';
@@ -205,6 +206,7 @@ TEST(GameConfigText, BadLinesAreReportedWithTheirNumber) {
         {"raw.4096 = 01", "bad raw offset"},
         {"raw.4095 = 01 02", "past the end"},
         {"size_code = 1\nsize_code = 2", "given twice"},
+        {"\n\nbase_font_size = 49", "line 3: base_font_size: 49 is larger than 48, the largest font size"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -156,6 +156,31 @@ TEST(GlyphAtlas, LargeSizesNeverMatchTheOneByteHeader) {
     EXPECT_FALSE(readFontsetFile(dir / "_FONTSET.QND", st, file));
 }
 
+TEST(GlyphAtlas, CellsPastTheLargestFontSizeAreNeitherRenderedNorRead) {
+    EXPECT_EQ(fontsetBytes(style(kMaxFontSize)), kFontsetHeaderSize + 2u * 60 * 70 * kAtlasSlots);
+    EXPECT_EQ(fontsetBytes(style(kMaxFontSize + 1)), 0u);
+    std::vector<uint8_t> built{1, 2, 3};
+    renderAtlas(style(kMaxFontSize + 1), built, 1);
+    EXPECT_TRUE(built.empty());
+    // A cache file of the full length that 243-pixel cells would give (3.3 GB,
+    // sparse) with a matching header is refused before anything is allocated.
+    const GlyphStyle huge = style(243);
+    test::TempDir dir;
+    const auto path = dir / "_FONTSET.QND";
+    const std::vector<uint8_t> header = fontsetHeader(huge);
+    test::writeFile(path, std::string(header.begin(), header.end()));
+    std::filesystem::resize_file(path, kFontsetHeaderSize + 2ull * 255 * 265 * kAtlasSlots);
+    std::vector<uint8_t> file;
+    EXPECT_FALSE(readFontsetFile(path, huge, file));
+    EXPECT_EQ(file.capacity(), 0u);
+    // The engine's style never asks for more than the largest size.
+    AtlasGame g(255);
+    const GlyphStyle st = currentGlyphStyle(g.e);
+    EXPECT_EQ(st.size, kMaxFontSize);
+    EXPECT_EQ(st.cellWidth, kMaxCellWidth);
+    EXPECT_EQ(st.cellHeight, kMaxCellHeight);
+}
+
 TEST(GlyphAtlas, HiraganaImagesAndGlyphGraphics) {
     AtlasGame g(16);
     loadGlyphAtlas(g.e);

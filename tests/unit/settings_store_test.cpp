@@ -108,7 +108,7 @@ TEST(Settings, DefaultsFromTheConfigurationAndClamping) {
     ASSERT_TRUE(f.save());
     readSettings(s, c, f.path(), "");
     EXPECT_EQ(s.screenMode, 0);
-    EXPECT_EQ(s.fontSize, 20 + 64);
+    EXPECT_EQ(s.fontSize, kMaxFontSize) << "20 + FONT_ADJ clamped to ±40, then to the largest size";
     EXPECT_EQ(s.animSafe, 0);
     EXPECT_EQ(s.names[0], sjis("花子"));
     EXPECT_EQ(s.names[1], "");
