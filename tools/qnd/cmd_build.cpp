@@ -17,7 +17,7 @@
 // leaves it is refused (a build copies what links point to). The game is
 // made in a new folder beside GAME_DIR and renamed into its place at the
 // end, so a build that fails leaves the old game folder as it was; files of
-// the old folder that the build does not make (saves, for instance) are
+// the old folder that a build does not make (saves, for instance) are
 // carried over.
 #include <algorithm>
 #include <cstdio>
@@ -127,9 +127,18 @@ std::optional<std::vector<std::string>> compileIn(const fs::path& staging, const
     return filesIn(staging, ".CMP");
 }
 
+// The files a build makes when the source has them: an old one the new
+// build did not make is stale, not carried over.
+bool madeByBuild(const fs::path& name) {
+    for (std::string made : {std::string("_CONFIG.QND"), std::string("qn_scr.qnd"), qarn::imageArchiveName(0),
+                             qarn::appendArchiveName(1), std::string("qn_bgm.qnd")})
+        if (made == name.string()) return true;
+    return false;
+}
+
 // Replaces `game` by the folder `built`, carrying over what the old folder
-// holds and the build did not make. False, with `game` unchanged, when a
-// step fails.
+// holds and the build does not make (saves, for instance). False, with
+// `game` unchanged, when a step fails.
 bool replaceFolder(const fs::path& built, const fs::path& game, std::string& error) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(game, ec))) {
@@ -140,7 +149,7 @@ bool replaceFolder(const fs::path& built, const fs::path& game, std::string& err
         for (const auto& entry : fs::directory_iterator(game, ec)) {
             const fs::path to = built / entry.path().filename();
             std::error_code e;
-            if (fs::exists(fs::symlink_status(to, e))) continue;
+            if (madeByBuild(entry.path().filename()) || fs::exists(fs::symlink_status(to, e))) continue;
             fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, e);
             if (e) {
                 error = "cannot carry over " + entry.path().string() + ": " + e.message();
