@@ -8,8 +8,9 @@
 namespace qarn {
 
 // True when the header's sizes match the bytes, the records of the code
-// end exactly at its end byte 0, every label lies inside the code and the
-// tail holds exactly the strings and label names the header counts.
+// (none empty) end exactly at its end byte 0, every label lies inside the
+// code and the tail holds exactly the strings and label names the header
+// counts.
 bool looksLikeCompiledScript(std::string_view bytes);
 
 } // namespace qarn

@@ -203,9 +203,9 @@ int cmdBuild(const Args& args) {
         return 2;
     }
     const fs::path src = dirs[0];
-    fs::path game = fs::path(dirs[1]).lexically_normal();
-    if (!game.has_filename()) game = game.parent_path();
     std::error_code ec;
+    fs::path game = fs::absolute(dirs[1], ec).lexically_normal();
+    if (!game.has_filename()) game = game.parent_path();
     if (!fs::is_directory(src, ec)) {
         std::fprintf(stderr, "qnd build: %s is not a folder\n", printable(src.string()).c_str());
         return 2;
@@ -215,7 +215,7 @@ int cmdBuild(const Args& args) {
         for (const auto& b : bad) std::fprintf(stderr, "  %s\n", printable(b).c_str());
         return 1;
     }
-    const fs::path parent = game.parent_path().empty() ? fs::path(".") : game.parent_path();
+    const fs::path parent = game.parent_path();
     fs::create_directories(parent, ec);
     TempFolder out(parent / ("." + game.filename().string() + ".build-XXXXXX"));
     TempFolder staging(fs::temp_directory_path() / "qnd-build-XXXXXX");
