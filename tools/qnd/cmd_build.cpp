@@ -175,6 +175,10 @@ bool replaceFolder(const fs::path& built, const fs::path& game, std::string& err
             std::error_code back;
             fs::rename(old.path(), game, back);
             error = "cannot rename the new game folder into place: " + ec.message();
+            if (back) {
+                error += "; the old one is kept as " + old.path().string();
+                old.release();
+            }
             return false;
         }
         return true; // `old` is removed on return
