@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
             t.find(t.names[i]);
         }
+        // The inspection tool's reading of a file that may be shorter than
+        // its table: what is listed lies inside the file.
+        const uint64_t fileSize = size / 2;
+        if (!qarn::parseTruncatedArchiveTable(bytes, fileSize, family, t)) continue;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (static_cast<uint64_t>(t.offsets[i]) + static_cast<uint64_t>(t.sizes[i]) > fileSize) __builtin_trap();
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "script/compile_warnings.h"
 #include "script/compiled_file.h"
 #include "script/script_compiler.h"
 #include "script/script_disassembler.h"
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qarn::ScriptErrorSink sink;
     qarn::ScriptCompiler compiler(sink, settings);
     compiler.setGlobalMacros({{"#G", "@SELECT V1"}, {"#H", "<"}});
-    qarn::CompiledScript s = compiler.compileLines("FUZZ", qarn::splitSourceLines(text));
+    std::vector<std::string> lines = qarn::splitSourceLines(text);
+    qarn::warnSourceText(text, lines, false, sink);
+    qarn::warnGlobalMacroFile(lines, sink);
+    qarn::CompiledScript s = compiler.compileLines("FUZZ", std::move(lines));
 
     if (s.code.empty() || s.code.size() > qarn::kMaxCodeSize || s.code.back() != 0) __builtin_trap();
     size_t pos = 0;

@@ -3,6 +3,8 @@
 #include "platform/text_encoding.h"
 #include "resources/bytes.h"
 
+#include <algorithm>
+
 namespace qarn {
 
 int ArchiveTable::find(std::string_view upperName) const {
@@ -43,6 +45,39 @@ size_t archiveTableBytes(std::string_view header) {
     return kArchiveHeaderSize + r * n;
 }
 
+namespace {
+
+// Reads the records that the bytes hold whole (up to N); returns how many
+// entries lie past the end of the file: records cut off by it, or whose
+// data reaches beyond it. The other bad records are dropped silently.
+size_t readRecords(std::string_view bytes, uint64_t fileSize, ArchiveFamily family, size_t r, size_t n,
+                   ArchiveTable& table) {
+    const bool append = family == ArchiveFamily::Append;
+    const bool hasBase = append || family == ArchiveFamily::Script;
+    const size_t nameRoom = r - (append ? 13 : 12);
+    const size_t whole = std::min(n, (bytes.size() - kArchiveHeaderSize) / r);
+    size_t pastEnd = n - whole;
+    for (size_t i = 0; i < whole; ++i) {
+        std::string_view rec = bytes.substr(kArchiveHeaderSize + i * r, r);
+        size_t nul = rec.substr(0, nameRoom).find('\0');
+        if (nul == std::string_view::npos) continue;
+        int32_t size = readI32(rec, r - 8), offset = readI32(rec, r - 4);
+        if (size < 0 || offset < 0) continue;
+        if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) > fileSize) {
+            ++pastEnd;
+            continue;
+        }
+        table.names.push_back(sjisUpper(rec.substr(0, nul)));
+        table.sizes.push_back(size);
+        table.offsets.push_back(offset);
+        if (append) table.kinds.push_back(static_cast<int8_t>(rec[r - 13]));
+        if (hasBase) table.messageBases.push_back(readI32(rec, r - 12));
+    }
+    return pastEnd;
+}
+
+} // namespace
+
 bool parseArchiveTable(std::string_view bytes, uint64_t fileSize, ArchiveFamily family,
                        ArchiveTable& table) {
     table.clearEntries();
@@ -50,23 +85,17 @@ bool parseArchiveTable(std::string_view bytes, uint64_t fileSize, ArchiveFamily 
     size_t r = readU16(bytes, 4), n = readU16(bytes, 6);
     if (r < minimumRecordSize(family)) return false;
     if (bytes.size() < kArchiveHeaderSize + r * n) return false;
-    const bool append = family == ArchiveFamily::Append;
-    const bool hasBase = append || family == ArchiveFamily::Script;
-    const size_t nameRoom = r - (append ? 13 : 12);
-    for (size_t i = 0; i < n; ++i) {
-        std::string_view rec = bytes.substr(kArchiveHeaderSize + i * r, r);
-        size_t nul = rec.substr(0, nameRoom).find('\0');
-        if (nul == std::string_view::npos) continue;
-        int32_t size = readI32(rec, r - 8), offset = readI32(rec, r - 4);
-        if (size < 0 || offset < 0) continue;
-        if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) > fileSize) continue;
-        table.names.push_back(sjisUpper(rec.substr(0, nul)));
-        table.sizes.push_back(size);
-        table.offsets.push_back(offset);
-        if (append) table.kinds.push_back(static_cast<int8_t>(rec[r - 13]));
-        if (hasBase) table.messageBases.push_back(readI32(rec, r - 12));
-    }
+    readRecords(bytes, fileSize, family, r, n, table);
     return true;
+}
+
+std::optional<size_t> parseTruncatedArchiveTable(std::string_view bytes, uint64_t fileSize,
+                                                 ArchiveFamily family, ArchiveTable& table) {
+    table.clearEntries();
+    if (bytes.size() < kArchiveHeaderSize) return std::nullopt;
+    size_t r = readU16(bytes, 4), n = readU16(bytes, 6);
+    if (r < minimumRecordSize(family)) return std::nullopt;
+    return readRecords(bytes, fileSize, family, r, n, table);
 }
 
 } // namespace qarn

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,14 @@ bool archiveMagicMatches(ArchiveFamily family, std::string_view header);
 // table empty, when the table as a whole is unusable.
 bool parseArchiveTable(std::string_view bytes, uint64_t fileSize, ArchiveFamily family,
                        ArchiveTable& table);
+
+// As parseArchiveTable for a file that may be shorter than its table says
+// (the inspection tool's reading): the records `bytes` holds whole are
+// read, and the result is the number of entries that lie past the end of
+// the file (records cut off, or data reaching beyond `fileSize`). nullopt
+// when the header is short or the record size too small.
+std::optional<size_t> parseTruncatedArchiveTable(std::string_view bytes, uint64_t fileSize,
+                                                 ArchiveFamily family, ArchiveTable& table);
 
 // Number of bytes to read from the start of the file to parse its table:
 // the header, then N x R from it (0 when the header itself is short).

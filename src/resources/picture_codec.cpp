@@ -234,8 +234,14 @@ private:
 };
 
 constexpr size_t kWindow = 16384;
+// Pictures up to this raw size try every stage choice in full.
+constexpr size_t kFullSearchBytes = size_t(4) << 20;
 constexpr size_t kMaxMatch = 4096;
 constexpr int kChainDepth = 48;
+constexpr int kFastChainDepth = 8;
+// The chain links of the last positions, twice the window: a position
+// inside the window never has its link overwritten.
+constexpr size_t kPrevRing = 2 * kWindow;
 constexpr int kHashBits = 16;
 
 // The longest length a long back-reference can say that is not above n.
@@ -273,13 +279,13 @@ Match tokenFor(size_t len, size_t dist) {
 
 class MatchFinder {
 public:
-    explicit MatchFinder(std::span<const uint8_t> data)
-        : d_(data), head_(size_t(1) << kHashBits, -1), prev_(data.size(), -1) {}
+    MatchFinder(std::span<const uint8_t> data, int chainDepth)
+        : d_(data), head_(size_t(1) << kHashBits, -1), prev_(kPrevRing, -1), chainDepth_(chainDepth) {}
 
     void insert(size_t i) {
         if (i + 3 > d_.size() || i < inserted_) return;
         const uint32_t h = hash(i);
-        prev_[i] = head_[h];
+        prev_[i & (kPrevRing - 1)] = head_[h];
         head_[h] = static_cast<int32_t>(i);
         inserted_ = i + 1;
     }
@@ -299,7 +305,7 @@ public:
         }
         if (limit < 3) return best;
         int32_t cand = head_[hash(i)];
-        for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth) {
+        for (int depth = 0; cand >= 0 && depth < chainDepth_; ++depth) {
             const size_t c = static_cast<size_t>(cand);
             const size_t dist = i - c;
             if (dist > kWindow) break;
@@ -310,7 +316,10 @@ public:
                 if (m.saving > best.saving) best = m;
                 if (l == limit) break;
             }
-            cand = prev_[c];
+            // The ring holds every position of the window; an older link
+            // is cut off by the distance test above.
+            cand = prev_[c & (kPrevRing - 1)];
+            if (cand >= 0 && static_cast<size_t>(cand) >= c) break;
         }
         return best;
     }
@@ -322,6 +331,7 @@ private:
     }
     std::span<const uint8_t> d_;
     std::vector<int32_t> head_, prev_;
+    int chainDepth_;
     size_t inserted_ = 0;
 };
 
@@ -356,19 +366,20 @@ void emitMatch(TokenWriter& w, const Match& m) {
 
 } // namespace
 
-std::vector<uint8_t> encodeDictionaryStage(std::span<const uint8_t> raw) {
+std::vector<uint8_t> encodeDictionaryStage(std::span<const uint8_t> raw, PictureEffort effort) {
+    const bool fast = effort == PictureEffort::Bounded;
     std::vector<uint8_t> out;
     out.reserve(raw.size() / 2 + 64);
     TokenWriter w(out);
-    MatchFinder finder(raw);
-    size_t i = 0, literalStart = 0;
+    MatchFinder finder(raw, fast ? kFastChainDepth : kChainDepth);
+    size_t i = 0, literalStart = 0, misses = 0;
     Match next;
     bool haveNext = false;
     while (i < raw.size()) {
         finder.insertUpTo(i);
         Match m = haveNext ? next : finder.best(i);
         haveNext = false;
-        if (m.saving > 0 && i + 1 < raw.size()) {
+        if (!fast && m.saving > 0 && i + 1 < raw.size()) {
             // One step of lazy matching: a clearly better match one byte on
             // is worth a literal.
             finder.insertUpTo(i + 1);
@@ -381,9 +392,12 @@ std::vector<uint8_t> encodeDictionaryStage(std::span<const uint8_t> raw) {
             }
         }
         if (m.saving <= 0) {
-            ++i;
+            // Bounded effort: the longer nothing matched, the further the
+            // next search (data that does not compress is passed quickly).
+            i += fast ? 1 + std::min<size_t>(misses++ >> 5, 63) : 1;
             continue;
         }
+        misses = 0;
         flushLiterals(w, raw.data() + literalStart, i - literalStart);
         emitMatch(w, m);
         i += m.length;
@@ -442,8 +456,8 @@ void encodeDeltaStage(std::span<uint8_t> bytes) {
     for (size_t i = bytes.size(); i-- > 4;) bytes[i] = static_cast<uint8_t>(bytes[i] - bytes[i - 4]);
 }
 
-std::optional<std::vector<uint8_t>> encodePicture(int width, int height,
-                                                  std::span<const uint8_t> bgra, uint8_t flags) {
+std::optional<std::vector<uint8_t>> encodePicture(int width, int height, std::span<const uint8_t> bgra,
+                                                  uint8_t flags, PictureEffort effort) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535 ||
         !validPictureSize(width, height))
         return std::nullopt;
@@ -456,7 +470,7 @@ std::optional<std::vector<uint8_t>> encodePicture(int width, int height,
         bytes = encodeRunLengthStage(bytes);
         stageOne = static_cast<uint32_t>(bytes.size());
     }
-    std::vector<uint8_t> packed = encodeDictionaryStage(bytes);
+    std::vector<uint8_t> packed = encodeDictionaryStage(bytes, effort);
     std::vector<uint8_t> out(kPictureHeaderSize, 0);
     out[2] = flags & (kPictureRunLength | kPictureDelta);
     out[3] = 4;
@@ -472,14 +486,43 @@ std::optional<std::vector<uint8_t>> encodePicture(int width, int height,
 
 std::optional<std::vector<uint8_t>> encodePictureSmallest(int width, int height,
                                                           std::span<const uint8_t> bgra) {
-    std::optional<std::vector<uint8_t>> best;
-    for (uint8_t flags : {uint8_t(0), kPictureRunLength, kPictureDelta,
-                          uint8_t(kPictureRunLength | kPictureDelta)}) {
-        auto candidate = encodePicture(width, height, bgra, flags);
-        if (!candidate) return std::nullopt;
-        if (!best || candidate->size() < best->size()) best = std::move(candidate);
+    constexpr uint8_t kChoices[] = {0, kPictureRunLength, kPictureDelta, kPictureRunLength | kPictureDelta};
+    if (width < 1 || height < 1 || !validPictureSize(width, height)) return std::nullopt;
+    const size_t rowBytes = size_t(width) * 4, raw = rowBytes * size_t(height);
+    if (bgra.size() < raw) return std::nullopt;
+    if (raw <= kFullSearchBytes) {
+        std::optional<std::vector<uint8_t>> best;
+        for (uint8_t flags : kChoices) {
+            auto candidate = encodePicture(width, height, bgra, flags);
+            if (!candidate) return std::nullopt;
+            if (!best || candidate->size() < best->size()) best = std::move(candidate);
+        }
+        return best;
     }
-    return best;
+    // A large picture: the stages are chosen on a sample of bands of rows
+    // spread over it, then the whole is encoded once, with bounded effort.
+    constexpr size_t kBands = 16, kSampleBytes = size_t(1) << 20;
+    const size_t bandRows = std::max<size_t>(1, kSampleBytes / kBands / rowBytes);
+    std::vector<uint8_t> sample;
+    size_t sampleRows = 0;
+    for (size_t b = 0; b < kBands; ++b) {
+        const size_t first = size_t(height) * b / kBands;
+        const size_t rows = std::min(bandRows, size_t(height) - first);
+        sample.insert(sample.end(), bgra.begin() + long(first * rowBytes),
+                      bgra.begin() + long((first + rows) * rowBytes));
+        sampleRows += rows;
+    }
+    const int sampleHeight = static_cast<int>(std::min<size_t>(sampleRows, 65535));
+    uint8_t bestFlags = 0;
+    size_t bestSize = SIZE_MAX;
+    for (uint8_t flags : kChoices) {
+        auto candidate = encodePicture(width, sampleHeight, sample, flags, PictureEffort::Bounded);
+        if (candidate && candidate->size() < bestSize) {
+            bestSize = candidate->size();
+            bestFlags = flags;
+        }
+    }
+    return encodePicture(width, height, bgra, bestFlags, PictureEffort::Bounded);
 }
 
 } // namespace qarn

@@ -86,17 +86,25 @@ int decodePicture(Graphics& graphics, std::span<const uint8_t> stream,
 
 // --- encoding (the game maker's tool and the tests) ---
 
+// How hard the encoder looks for matches: in full, or bounded so that the
+// largest picture encodes within seconds (fewer candidates, no lazy step,
+// and the search spaced out over data that does not compress).
+enum class PictureEffort { Full, Bounded };
+
 // The dictionary stage of `raw`.
-std::vector<uint8_t> encodeDictionaryStage(std::span<const uint8_t> raw);
+std::vector<uint8_t> encodeDictionaryStage(std::span<const uint8_t> raw,
+                                           PictureEffort effort = PictureEffort::Full);
 std::vector<uint8_t> encodeRunLengthStage(std::span<const uint8_t> raw);
 void encodeDeltaStage(std::span<uint8_t> bytes);
 
 // A whole picture with the given flags (0, 0x40, 0x80 or 0xC0) from BGRA
 // pixels (pitch = width x 4). nullopt when the size is not a valid
 // picture (1..65535 on each side and a valid image size).
-std::optional<std::vector<uint8_t>> encodePicture(int width, int height,
-                                                  std::span<const uint8_t> bgra, uint8_t flags);
-// The smallest of the four flag choices.
+std::optional<std::vector<uint8_t>> encodePicture(int width, int height, std::span<const uint8_t> bgra,
+                                                  uint8_t flags, PictureEffort effort = PictureEffort::Full);
+// The smallest of the four flag choices. A picture of more than 4 MiB of
+// pixels has its choice made on a sample of rows and is encoded once with
+// bounded effort, so that even the largest takes seconds.
 std::optional<std::vector<uint8_t>> encodePictureSmallest(int width, int height,
                                                           std::span<const uint8_t> bgra);
 

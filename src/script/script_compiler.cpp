@@ -2,6 +2,7 @@
 
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
+#include "script/compile_warnings.h"
 #include "script/definition_sections.h"
 #include "script/expression_compiler.h"
 #include "script/record_kinds.h"
@@ -205,6 +206,7 @@ CompiledScript ScriptCompiler::compileLines(std::string_view name, std::vector<s
         std::string line = raw;
         applyMacros(line, globalMacros_);
         applyMacros(line, fileMacros_);
+        warnScriptLine(line, sink_);
         if (pendingWait_ == 1) {
             beginRecord();
             waitBody_ = code_.size();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_encoding.h"
+#include "script/compile_warnings.h"
 #include "script/compiled_file.h"
 #include "script/script_compiler.h"
 #include "script/script_errors.h"
@@ -17,14 +18,17 @@ inline std::string sjis(const std::string& utf8) { return fromUtf8(utf8).value()
 
 struct Compiled {
     CompiledScript script;
-    std::vector<std::string> errors; // messages as UTF-8
+    std::vector<std::string> errors;   // messages as UTF-8
+    std::vector<std::string> warnings; // kCompileWarning reports, as UTF-8
 };
 
 inline Compiled compileUtf8(const std::vector<std::string>& utf8Lines, CompilerSettings settings = {},
                             const std::vector<std::string>& defLines = {}) {
     Compiled out;
     ScriptErrorSink sink;
-    sink.onReport = [&](const ScriptError& e) { out.errors.push_back(toUtf8(e.message)); };
+    sink.onReport = [&](const ScriptError& e) {
+        (e.kind == kCompileWarning ? out.warnings : out.errors).push_back(toUtf8(e.message));
+    };
     ScriptCompiler compiler(sink, settings);
     std::vector<std::string> def;
     for (const auto& l : defLines) def.push_back(sjis(l));

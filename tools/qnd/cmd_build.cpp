@@ -4,12 +4,21 @@
 //   config.txt        the configuration in its text form (qnd config)
 //   scripts/          script sources (*.S and the global macros _DEF.S)
 //   pictures/         pictures for the image archive qn_gra.qnd
-//   append/           files for the append archive qn_apnd.qnd
+//   append/           files for the first append archive qn_apnd1.qnd:
+//                     scripts (*.S, compiled; they take the place of the
+//                     scripts of the same name), pictures, voices (*.OGG)
 //   music/            tracks for the music archive qn_bgm.qnd
 //   qn_*/             kit packs (voices, effects, picture packs ...), copied
 //                     as plain folders
 // Scripts are compiled with the text-wait and name-bracket modes of the
 // configuration and packed into qn_scr.qnd.
+//
+// Symbolic links may point anywhere inside the source folder; one that
+// leaves it is refused (a build copies what links point to). The game is
+// made in a new folder beside GAME_DIR and renamed into its place at the
+// end, so a build that fails leaves the old game folder as it was; files of
+// the old folder that a build does not make (saves, for instance) are
+// carried over.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +27,8 @@
 
 #include "platform/game_folder.h"
 #include "qnd/commands.h"
-#include "resources/archive_writer.h"
+#include "qnd/printable.h"
+#include "resources/archives.h"
 #include "resources/game_config.h"
 #include "resources/game_config_text.h"
 
@@ -27,39 +37,64 @@ namespace fs = std::filesystem;
 namespace qnd {
 namespace {
 
+std::string upperExtension(const fs::path& p) {
+    std::string ext = p.extension().string();
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return ext;
+}
+
 std::vector<std::string> filesIn(const fs::path& dir, const std::string& upperExt = {}) {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file()) continue;
-        std::string ext = entry.path().extension().string();
-        for (char& c : ext)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (!upperExt.empty() && ext != upperExt) continue;
+        if (!upperExt.empty() && upperExtension(entry.path()) != upperExt) continue;
         out.push_back(entry.path().string());
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-// A private staging folder, removed when the build ends.
-class Staging {
+// A private folder made with mkdtemp from `pattern` (ending in XXXXXX),
+// removed when this object goes unless released.
+class TempFolder {
 public:
-    Staging() {
-        std::string tmpl = (fs::temp_directory_path() / "qnd-build-XXXXXX").string();
+    explicit TempFolder(const fs::path& pattern) {
+        std::string tmpl = pattern.string();
         if (mkdtemp(tmpl.data())) path_ = tmpl;
     }
-    ~Staging() {
+    ~TempFolder() {
         std::error_code ec;
         if (!path_.empty()) fs::remove_all(path_, ec);
     }
-    Staging(const Staging&) = delete;
-    Staging& operator=(const Staging&) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     const fs::path& path() const { return path_; }
+    void release() { path_.clear(); }
 
 private:
     fs::path path_;
 };
+
+// Every symbolic link under `src` whose target is outside it (or missing),
+// as "link -> target".
+std::vector<std::string> linksLeaving(const fs::path& src) {
+    std::vector<std::string> bad;
+    std::error_code ec;
+    const fs::path root = fs::canonical(src, ec);
+    if (ec) return bad;
+    for (fs::recursive_directory_iterator it(src, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_symlink(e)) continue;
+        fs::path target = fs::canonical(it->path(), e);
+        auto rel = e ? fs::path() : target.lexically_relative(root);
+        if (e || rel.empty() || *rel.begin() == "..")
+            bad.push_back(it->path().string() + " -> " + fs::read_symlink(it->path(), e).string());
+    }
+    std::sort(bad.begin(), bad.end());
+    return bad;
+}
 
 int pack(const std::string& kind, const fs::path& out, const std::vector<std::string>& files,
          const std::string& key) {
@@ -72,6 +107,87 @@ int pack(const std::string& kind, const fs::path& out, const std::vector<std::st
     return cmdPack(a);
 }
 
+// Compiles the sources in a fresh folder under `staging` (so the source
+// folder stays clean); the compiled files, or nullopt when the folder
+// cannot be made. `failed` is set when the compiler reported errors (the
+// files are still written).
+std::optional<std::vector<std::string>> compileIn(const fs::path& staging, const std::vector<std::string>& sources,
+                                                  const Args& options, const std::string& defPath, bool& failed) {
+    std::error_code ec;
+    fs::create_directory(staging, ec);
+    if (ec) return std::nullopt;
+    for (const auto& s : sources) fs::copy_file(s, staging / fs::path(s).filename(), ec);
+    Args compile = options;
+    if (!defPath.empty()) {
+        compile.push_back("--def");
+        compile.push_back(defPath);
+    }
+    compile.push_back(staging.string());
+    if (cmdCompile(compile) != 0) failed = true;
+    return filesIn(staging, ".CMP");
+}
+
+// The files a build makes when the source has them: an old one the new
+// build did not make is stale, not carried over.
+bool madeByBuild(const fs::path& name) {
+    for (std::string made : {std::string("_CONFIG.QND"), std::string("qn_scr.qnd"), qarn::imageArchiveName(0),
+                             qarn::appendArchiveName(1), std::string("qn_bgm.qnd")})
+        if (made == name.string()) return true;
+    return false;
+}
+
+// Replaces `game` by the folder `built`, carrying over what the old folder
+// holds and the build does not make (saves, for instance). False, with
+// `game` unchanged, when a step fails.
+bool replaceFolder(const fs::path& built, const fs::path& game, std::string& error) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(game, ec))) {
+        if (!fs::is_directory(game, ec)) {
+            error = game.string() + " is not a folder";
+            return false;
+        }
+        for (const auto& entry : fs::directory_iterator(game, ec)) {
+            const fs::path to = built / entry.path().filename();
+            std::error_code e;
+            if (madeByBuild(entry.path().filename()) || fs::exists(fs::symlink_status(to, e))) continue;
+            fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, e);
+            if (e) {
+                error = "cannot carry over " + entry.path().string() + ": " + e.message();
+                return false;
+            }
+        }
+        if (ec) {
+            error = "cannot list " + game.string() + ": " + ec.message();
+            return false;
+        }
+        TempFolder old(fs::path(game).concat(".old-XXXXXX"));
+        if (old.path().empty()) {
+            error = "cannot make a folder beside " + game.string();
+            return false;
+        }
+        fs::rename(game, old.path(), ec); // replaces the empty folder
+        if (ec) {
+            error = "cannot move " + game.string() + " aside: " + ec.message();
+            return false;
+        }
+        fs::rename(built, game, ec);
+        if (ec) {
+            std::error_code back;
+            fs::rename(old.path(), game, back);
+            error = "cannot rename the new game folder into place: " + ec.message();
+            if (back) {
+                error += "; the old one is kept as " + old.path().string();
+                old.release();
+            }
+            return false;
+        }
+        return true; // `old` is removed on return
+    }
+    fs::rename(built, game, ec);
+    if (ec) error = "cannot rename the new game folder into place: " + ec.message();
+    return !ec;
+}
+
 } // namespace
 
 int cmdBuild(const Args& args) {
@@ -82,7 +198,7 @@ int cmdBuild(const Args& args) {
         if (args[i] == "--utf8") utf8 = true;
         else if (args[i] == "--script-key" && i + 1 < args.size()) key = args[++i];
         else if (args[i].starts_with("--")) {
-            std::fprintf(stderr, "qnd build: unknown option %s\n", args[i].c_str());
+            std::fprintf(stderr, "qnd build: unknown option %s\n", printable(args[i]).c_str());
             return 2;
         } else dirs.push_back(args[i]);
     }
@@ -90,72 +206,111 @@ int cmdBuild(const Args& args) {
         std::fprintf(stderr, "usage: qnd build [--utf8] [--script-key KEY] SRC_DIR GAME_DIR\n");
         return 2;
     }
-    const fs::path src = dirs[0], game = dirs[1];
+    const fs::path src = dirs[0];
     std::error_code ec;
+    fs::path game = fs::absolute(dirs[1], ec).lexically_normal();
+    if (!game.has_filename()) game = game.parent_path();
     if (!fs::is_directory(src, ec)) {
-        std::fprintf(stderr, "qnd build: %s is not a folder\n", src.c_str());
+        std::fprintf(stderr, "qnd build: %s is not a folder\n", printable(src.string()).c_str());
         return 2;
     }
-    fs::create_directories(game, ec);
-    if (ec) {
-        std::fprintf(stderr, "qnd build: cannot create %s: %s\n", game.c_str(), ec.message().c_str());
+    if (auto bad = linksLeaving(src); !bad.empty()) {
+        std::fprintf(stderr, "qnd build: links that leave the source folder are refused:\n");
+        for (const auto& b : bad) std::fprintf(stderr, "  %s\n", printable(b).c_str());
         return 1;
     }
-    Staging staging;
-    if (staging.path().empty()) {
+    const fs::path parent = game.parent_path();
+    fs::create_directories(parent, ec);
+    TempFolder out(parent / ("." + game.filename().string() + ".build-XXXXXX"));
+    TempFolder staging(fs::temp_directory_path() / "qnd-build-XXXXXX");
+    if (out.path().empty() || staging.path().empty()) {
+        std::fprintf(stderr, "qnd build: cannot create a folder to build in beside %s\n",
+                     printable(game.string()).c_str());
+        return 1;
+    }
+    // mkdtemp makes the folder private; a game folder is as readable as
+    // the one it replaces.
+    auto mode = fs::status(game, ec).permissions();
+    fs::permissions(out.path(), ec ? fs::perms(0755) : mode, ec);
+
+    // The configuration, and the compiler modes it selects.
+    if (int rc = cmdConfig({(src / "config.txt").string(), (out.path() / "_CONFIG.QND").string()}); rc != 0)
+        return rc;
+    auto configBytes = qarn::readWholeFile((out.path() / "_CONFIG.QND").string());
+    qarn::GameConfig config = qarn::decodeGameConfig(configBytes ? *configBytes : std::string());
+    Args compileOptions{"--force", "--text-wait", std::to_string(config.textWaitMode), "--name-bracket",
+                        std::to_string(config.nameBracketMode)};
+    if (utf8) compileOptions.push_back("--utf8");
+
+    // Scripts.
+    bool compileFailed = false;
+    std::vector<std::string> sources = filesIn(src / "scripts", ".S");
+    if (sources.empty()) {
+        std::fprintf(stderr, "qnd build: no script sources in %s\n", printable((src / "scripts").string()).c_str());
+        return 1;
+    }
+    std::string defPath;
+    for (const auto& s : sources) {
+        std::string stem = fs::path(s).stem().string();
+        for (char& c : stem)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (stem == "_DEF") defPath = s;
+    }
+    auto compiled = compileIn(staging.path() / "scripts", sources, compileOptions, {}, compileFailed);
+    if (!compiled) {
         std::fprintf(stderr, "qnd build: cannot create a staging folder\n");
         return 1;
     }
+    if (int rc = pack("script", out.path() / "qn_scr.qnd", *compiled, key); rc != 0) return rc;
 
-    // The configuration, and the compiler modes it selects.
-    if (int rc = cmdConfig({(src / "config.txt").string(), (game / "_CONFIG.QND").string()}); rc != 0)
-        return rc;
-    auto configBytes = qarn::readWholeFile((game / "_CONFIG.QND").string());
-    qarn::GameConfig config = qarn::decodeGameConfig(configBytes ? *configBytes : std::string());
-
-    // Scripts: compiled in the staging folder, so the sources stay clean.
-    int result = 0;
-    std::vector<std::string> sources = filesIn(src / "scripts", ".S");
-    if (sources.empty()) {
-        std::fprintf(stderr, "qnd build: no script sources in %s\n", (src / "scripts").c_str());
-        return 1;
-    }
-    for (const auto& s : sources) fs::copy_file(s, staging.path() / fs::path(s).filename(), ec);
-    Args compile{"--force", "--text-wait", std::to_string(config.textWaitMode), "--name-bracket",
-                 std::to_string(config.nameBracketMode)};
-    if (utf8) compile.push_back("--utf8");
-    compile.push_back(staging.path().string());
-    if (cmdCompile(compile) != 0) result = 1; // errors are printed; the files are still written
-    std::vector<std::string> compiled = filesIn(staging.path(), ".CMP");
-    if (int rc = pack("script", game / "qn_scr.qnd", compiled, key); rc != 0) return rc;
-
-    // The other archives, where the source folder has them.
+    // The other archives, where the source folder has them. Scripts of the
+    // append folder are compiled with the global macros of scripts/.
     const struct {
         const char* folder;
         const char* kind;
-        const char* archive;
-    } archives[] = {{"pictures", "image", "qn_gra.qnd"},
-                    {"append", "append", "qn_apnd.qnd"},
+        std::string archive;
+    } archives[] = {{"pictures", "image", qarn::imageArchiveName(0)},
+                    {"append", "append", qarn::appendArchiveName(1)},
                     {"music", "music", "qn_bgm.qnd"}};
     for (const auto& a : archives) {
         if (!fs::is_directory(src / a.folder, ec)) continue;
         std::vector<std::string> files = filesIn(src / a.folder);
+        if (a.kind == std::string("append")) {
+            std::vector<std::string> scripts, others;
+            for (auto& f : files) (upperExtension(f) == ".S" ? scripts : others).push_back(f);
+            if (!scripts.empty()) {
+                auto cmp = compileIn(staging.path() / "append", scripts, compileOptions, defPath, compileFailed);
+                if (!cmp) {
+                    std::fprintf(stderr, "qnd build: cannot create a staging folder\n");
+                    return 1;
+                }
+                others.insert(others.end(), cmp->begin(), cmp->end());
+            }
+            files = std::move(others);
+        }
         if (files.empty()) continue;
-        if (int rc = pack(a.kind, game / a.archive, files, key); rc != 0) return rc;
+        if (int rc = pack(a.kind, out.path() / a.archive, files, ""); rc != 0)
+            return rc;
     }
 
     // Kit packs are plain folders.
     for (const auto& entry : fs::directory_iterator(src, ec)) {
         std::string name = entry.path().filename().string();
         if (!entry.is_directory() || !name.starts_with("qn_")) continue;
-        fs::copy(entry.path(), game / name,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        fs::copy(entry.path(), out.path() / name, fs::copy_options::recursive, ec);
         if (ec) {
-            std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", name.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", printable(name).c_str(), ec.message().c_str());
             return 1;
         }
     }
-    return result;
+
+    std::string error;
+    if (!replaceFolder(out.path(), game, error)) {
+        std::fprintf(stderr, "qnd build: %s\n", printable(error).c_str());
+        return 1;
+    }
+    out.release();
+    return compileFailed ? 1 : 0;
 }
 
 } // namespace qnd

@@ -7,6 +7,8 @@
 #include "platform/text_encoding.h"
 #include "qnd/archive_open.h"
 #include "qnd/commands.h"
+#include "qnd/printable.h"
+#include "resources/compiled_script_check.h"
 #include "resources/script_scramble.h"
 
 namespace qnd {
@@ -28,18 +30,26 @@ int cmdExtract(const Args& args) {
     auto name = qarn::fromUtf8(pos[1]);
     int i = name ? t.find(qarn::sjisUpper(*name)) : -1;
     if (i < 0) {
-        std::fprintf(stderr, "qnd extract: no entry '%s' in %s\n", pos[1].c_str(), pos[0].c_str());
+        std::fprintf(stderr, "qnd extract: no entry '%s' in %s\n", printable(pos[1]).c_str(),
+                     printable(pos[0]).c_str());
         return 1;
     }
     auto data = qarn::readFileAt(t.file, static_cast<uint64_t>(t.offsets[static_cast<size_t>(i)]),
                                  static_cast<size_t>(t.sizes[static_cast<size_t>(i)]));
     if (!data) {
-        std::fprintf(stderr, "qnd extract: cannot read %s\n", pos[0].c_str());
+        std::fprintf(stderr, "qnd extract: cannot read %s\n", printable(pos[0]).c_str());
         return 1;
     }
-    if (t.scrambled) qarn::unscrambleEntry(*data, key);
+    if (t.scrambled) {
+        qarn::unscrambleEntry(*data, key);
+        if (!qarn::looksLikeCompiledScript(*data)) {
+            std::fprintf(stderr, "qnd extract: %s: wrong script key (the entry does not unscramble to a compiled script)\n",
+                         printable(pos[1]).c_str());
+            return 1;
+        }
+    }
     if (!qarn::writeFileAtomically(pos[2], *data)) {
-        std::fprintf(stderr, "qnd extract: cannot write %s\n", pos[2].c_str());
+        std::fprintf(stderr, "qnd extract: cannot write %s\n", printable(pos[2]).c_str());
         return 1;
     }
     return 0;

@@ -1,9 +1,9 @@
 // qnd ls ARCHIVE: one line per entry: name, size, offset, kind, base.
 #include <cstdio>
 
-#include "platform/text_encoding.h"
 #include "qnd/archive_open.h"
 #include "qnd/commands.h"
+#include "qnd/printable.h"
 
 namespace qnd {
 
@@ -19,7 +19,7 @@ int cmdLs(const Args& args) {
     for (size_t i = 0; i < t.size(); ++i) {
         std::string kind = i < t.kinds.size() ? std::to_string(t.kinds[i]) : "-";
         std::string base = i < t.messageBases.size() ? std::to_string(t.messageBases[i]) : "-";
-        std::printf("%-24s %10d %10d %4s %8s\n", qarn::toUtf8(t.names[i]).c_str(), t.sizes[i],
+        std::printf("%-24s %10d %10d %4s %8s\n", printableSjis(t.names[i]).c_str(), t.sizes[i],
                     t.offsets[i], kind.c_str(), base.c_str());
     }
     return 0;

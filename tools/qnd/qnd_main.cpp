@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qnd/commands.h"
+#include "qnd/printable.h"
 
 namespace qnd {
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     qnd::Args args(argv + 2, argv + argc);
     for (const auto& c : qnd::subcommands())
         if (!std::strcmp(c.name, argv[1])) return c.run(args);
-    std::fprintf(stderr, "qnd: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "qnd: unknown command '%s'\n", qnd::printable(argv[1]).c_str());
     usage(stderr);
     return 2;
 }

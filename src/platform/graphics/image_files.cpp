@@ -33,27 +33,79 @@ bool hasWholeEnd(std::span<const uint8_t> b) {
 }
 } // namespace
 
+namespace {
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size, at;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > src->size - src->at) png_error(png, "the data ends early");
+    std::memcpy(out, src->data + src->at, count);
+    src->at += count;
+}
+
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+// Decodes into `out` (holding nothing yet); false on any error. The
+// samples are taken as stored: no gamma chunk (gAMA, sRGB, iCCP) changes
+// them, and 16-bit samples keep their high byte, rounded. Kept free of
+// objects with destructors between setjmp and the last libpng call.
+bool decodePngInto(const uint8_t* data, size_t size, DecodedImage* out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource src{data, size, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &src, pngRead);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (!validPictureSize(width, height)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const int colour = png_get_color_type(png, info);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    out->hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+    if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparency) png_set_tRNS_to_alpha(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!out->hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    out->width = static_cast<int>(width);
+    out->height = static_cast<int>(height);
+    out->pixels.resize(size_t(width) * height);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(out->pixels.data() + size_t(y) * width), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+} // namespace
+
 std::optional<DecodedImage> decodePng(std::span<const uint8_t> bytes) {
     if (!hasWholeEnd(bytes)) return std::nullopt;
-    // The simplified API reports every libpng error as a zero result.
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-    if (!validPictureSize(image.width, image.height)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
     DecodedImage out;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = PNG_FORMAT_BGRA;
-    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
+    if (!decodePngInto(bytes.data(), bytes.size(), &out)) return std::nullopt;
     if (!out.hasAlpha)
         for (uint32_t& p : out.pixels) p |= 0xFF000000u;
     return out;
