@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/game_folder.h"
 #include "qnd/commands.h"
 #include "resources/archive_writer.h"
@@ -60,6 +61,22 @@ public:
 private:
     fs::path path_;
 };
+
+// Copies a folder tree; every file goes through the atomic writer, so a link
+// planted in the target is replaced, never written through.
+bool copyFolder(const fs::path& from, const fs::path& to, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) return why = ec.message(), false;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::end(it); it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        if (it->is_directory(ec)) fs::create_directories(target, ec);
+        else if (!qarn::copyFileAtomically(it->path(), target, &why)) return false;
+        if (ec) break;
+    }
+    if (ec) why = ec.message();
+    return !ec;
+}
 
 int pack(const std::string& kind, const fs::path& out, const std::vector<std::string>& files,
          const std::string& key) {
@@ -120,7 +137,7 @@ int cmdBuild(const Args& args) {
         std::fprintf(stderr, "qnd build: no script sources in %s\n", (src / "scripts").c_str());
         return 1;
     }
-    for (const auto& s : sources) fs::copy_file(s, staging.path() / fs::path(s).filename(), ec);
+    for (const auto& s : sources) qarn::copyFileAtomically(s, staging.path() / fs::path(s).filename());
     Args compile{"--force", "--text-wait", std::to_string(config.textWaitMode), "--name-bracket",
                  std::to_string(config.nameBracketMode)};
     if (utf8) compile.push_back("--utf8");
@@ -148,10 +165,9 @@ int cmdBuild(const Args& args) {
     for (const auto& entry : fs::directory_iterator(src, ec)) {
         std::string name = entry.path().filename().string();
         if (!entry.is_directory() || !name.starts_with("qn_")) continue;
-        fs::copy(entry.path(), game / name,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", name.c_str(), ec.message().c_str());
+        std::string why;
+        if (!copyFolder(entry.path(), game / name, why)) {
+            std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", name.c_str(), why.c_str());
             return 1;
         }
     }
