@@ -75,6 +75,13 @@ std::optional<uint32_t> parseHex32(std::string_view s) {
     return v;
 }
 
+// A line ending in a backslash goes on in the next indented line (long hex
+// values).
+bool continues(std::string_view line, std::string_view next) {
+    std::string t = trim(line.substr(0, line.size() - (line.ends_with('\n') ? 1 : 0)));
+    return !t.empty() && t.back() == '\\' && !next.empty() && (next[0] == ' ' || next[0] == '\t');
+}
+
 } // namespace
 
 bool SettingsFile::CaseLess::operator()(const std::string& a, const std::string& b) const {
@@ -127,14 +134,10 @@ void SettingsFile::parse(std::string_view text) {
 void SettingsFile::index() {
     sections_.clear();
     Section* section = nullptr;
-    bool continued = false;
     for (size_t n = 0; n < lines_.size(); ++n) {
         const std::string& raw = lines_[n];
         std::string line = trim(std::string_view(raw).substr(0, raw.size() - (raw.ends_with('\n') ? 1 : 0)));
-        // A line ending in a backslash goes on in the next indented line
-        // (long hex values).
-        const bool continuation = continued && !raw.empty() && (raw[0] == ' ' || raw[0] == '\t');
-        continued = !line.empty() && line.back() == '\\';
+        const bool continuation = n > 0 && continues(lines_[n - 1], raw);
         if (continuation && section) section->end = n + 1;
         if (continuation || line.empty()) continue;
         // A comment may as well belong to what follows it: new values go
@@ -238,10 +241,20 @@ void SettingsFile::set(std::string_view sectionSjis, std::string_view nameSjis, 
         auto v = s->second.values.find(name);
         if (v != s->second.values.end()) {
             if (v->second.value == value) return;
-            std::string& line = lines_[v->second.line];
+            const size_t n = v->second.line;
+            // The lines that continued the old value go with it.
+            size_t last = n;
+            while (last + 1 < lines_.size() && continues(lines_[last], lines_[last + 1])) ++last;
+            std::string& line = lines_[n];
             const size_t endLength = line.ends_with("\r\n") ? 2 : line.ends_with('\n') ? 1 : 0;
             line = line.substr(0, v->second.prefix) + text + line.substr(line.size() - endLength);
-            v->second.value = value;
+            if (last == n) {
+                v->second.value = value;
+                return;
+            }
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(n + 1),
+                         lines_.begin() + static_cast<std::ptrdiff_t>(last + 1));
+            index();
             return;
         }
     }
