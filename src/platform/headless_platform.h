@@ -71,6 +71,8 @@ public:
     int presents() const { return presents_; }
     // Errors of screenshots that could not be written.
     const std::vector<std::string>& errors() const { return errors_; }
+    // Screenshots not taken (the run ended first): "FRAME:PATH" each.
+    std::vector<std::string> screenshotsNotTaken() const;
 
 private:
     void applyEvents(long frame);
