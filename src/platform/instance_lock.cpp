@@ -25,7 +25,10 @@ std::string privateLockFolder(std::string& error) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
-        error = folder + ": " + (errno == ELOOP ? "is a link" : std::strerror(errno));
+        const int why = errno;
+        struct stat link {};
+        const bool isLink = lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        error = folder + ": " + (isLink ? "is a link" : std::strerror(why));
         if (fd >= 0) close(fd);
         return {};
     }

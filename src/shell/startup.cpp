@@ -167,9 +167,8 @@ void runStartup(Engine& e) {
     startLogs(e);
     label(e, "初期化開始");
     // 3. The platform. Without it nothing later may run, and nothing may be
-    // stored at exit.
+    // stored at exit. The platform says why it could not start.
     if (!e.platform.start(e.windowOptions)) {
-        std::fputs("qarn: cannot start the display\n", stderr);
         e.shell.quitRequested = 1;
         e.shell.exitStatus = ExitNoDisplay;
         return;
@@ -228,8 +227,10 @@ void runStartup(Engine& e) {
     if (e.vars.g[58] == -1) e.vars.g[58] = e.config.textSpeedDefault();
     // 14. The start script.
     label(e, "初期スクリプト");
-    if (!loadIntoSlot(e, "_start", 0)) {
-        const bool wrongKey = scriptKeyLooksWrong(e.archives, e.settings.scriptKey, "_start");
+    // A start script that does not unscramble to a whole compiled script
+    // means the key is wrong; its code is never run.
+    const bool wrongKey = scriptKeyLooksWrong(e.archives, e.settings.scriptKey, "_start");
+    if (wrongKey || !loadIntoSlot(e, "_start", 0)) {
         if (wrongKey)
             std::fputs("qarn: wrong script key: the start script does not unscramble with it "
                        "(see --script-key)\n", stderr);
