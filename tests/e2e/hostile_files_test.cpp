@@ -12,6 +12,7 @@
 
 #include "shell/exit_status.h"
 #include "support/game_fixture.h"
+#include "support/headless_home.h"
 #include "support/run_process.h"
 
 namespace qarn {
@@ -20,18 +21,7 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-struct HostileFiles : ::testing::Test {
-    TempDir home;
-    std::map<std::string, std::string> env() const {
-        return {{"XDG_RUNTIME_DIR", (home / "run").string()},
-                {"XDG_CONFIG_HOME", (home / "config").string()},
-                {"XDG_DATA_HOME", (home / "data").string()},
-                {"XDG_CACHE_HOME", (home / "cache").string()},
-                {"TMPDIR", (home / "tmp").string()}};
-    }
-    void SetUp() override {
-        for (const char* d : {"run", "config", "data", "cache", "tmp", "game"}) fs::create_directories(home / d);
-    }
+struct HostileFiles : ::testing::Test, test::HeadlessHome {
     std::string makeGame(std::string_view key = "QARN-Kestrune-2024!") {
         auto game = home / "game";
         test::writeFile(game / "_CONFIG.QND", test::configBytes());
