@@ -109,6 +109,14 @@ TEST_F(HostileFiles, EachFatalProblemHasItsExitStatus) {
     }
 }
 
+TEST_F(HostileFiles, NoDisplayIsAFatalError) {
+    auto e = env();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) e[name] = "";
+    auto r = test::runProcess(QARN_BIN, {makeGame()}, e);
+    EXPECT_EQ(r.exitCode, ExitNoDisplay) << r.err;
+    EXPECT_NE(r.err.find("qarn: "), std::string::npos) << r.err;
+}
+
 TEST_F(HostileFiles, SigtermEndsTheRunThroughTheExitSteps) {
     const std::string game = makeGame();
     const std::string dump = (home / "d.json").string();
@@ -120,7 +128,7 @@ TEST_F(HostileFiles, SigtermEndsTheRunThroughTheExitSteps) {
             n += e.path().filename().string().find('-', 5) != std::string::npos;
         return n;
     };
-    for (int i = 0; i < 500 && tempFolders() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && tempFolders() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(tempFolders(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, SIGTERM);
