@@ -117,6 +117,30 @@ TEST_F(HostileFiles, NoDisplayIsAFatalError) {
     EXPECT_NE(r.err.find("qarn: "), std::string::npos) << r.err;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true; // the sanitizer's shadow memory needs a free address space
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(HostileFiles, RunningOutOfMemoryEndsWithItsStatus) {
+    if (kSanitized) GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
+    const std::string game = makeGame();
+    int outOfMemory = 0;
+    for (int megabytes = 40; megabytes <= 90; megabytes += 10) {
+        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + "; exec '" +
+                                    QARN_BIN + "' --headless --frames 3 '" + game + "'";
+        auto r = test::runProcess("/bin/sh", {"-c", command}, env());
+        // Never a crash or an abort: a normal end, or the out-of-memory status.
+        EXPECT_TRUE(r.exitCode == ExitOk || r.exitCode == ExitOutOfMemory) << megabytes << " MB: " << r.exitCode << " " << r.err;
+        if (r.exitCode == ExitOutOfMemory) {
+            ++outOfMemory;
+            EXPECT_NE(r.err.find("out of memory"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit ran short";
+}
+
 TEST_F(HostileFiles, SigtermEndsTheRunThroughTheExitSteps) {
     const std::string game = makeGame();
     const std::string dump = (home / "d.json").string();
