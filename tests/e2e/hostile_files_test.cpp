@@ -127,10 +127,11 @@ TEST_F(HostileFiles, RunningOutOfMemoryEndsWithItsStatus) {
     if (kSanitized) GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
     const std::string game = makeGame();
     int outOfMemory = 0;
-    for (int megabytes = 40; megabytes <= 90; megabytes += 10) {
+    for (int megabytes = 20; megabytes <= 90; megabytes += 10) {
         const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + "; exec '" +
                                     QARN_BIN + "' --headless --frames 3 '" + game + "'";
         auto r = test::runProcess("/bin/sh", {"-c", command}, env());
+        if (r.err.find("error while loading shared libraries") != std::string::npos) continue; // too tight to start
         // Never a crash or an abort: a normal end, or the out-of-memory status.
         EXPECT_TRUE(r.exitCode == ExitOk || r.exitCode == ExitOutOfMemory) << megabytes << " MB: " << r.exitCode << " " << r.err;
         if (r.exitCode == ExitOutOfMemory) {
