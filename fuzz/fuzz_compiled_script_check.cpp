@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "resources/compiled_script_check.h"
+#include "resources/script_entry.h"
 #include "script/compiled_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,18 @@
 // qarn: plays a game folder.
-#include "shell/command_line.h"
+#include <cstdio>
+#include <new>
 
-int main(int argc, char** argv) { return qarn::runFromCommandLine(argc, argv); }
+#include "shell/command_line.h"
+#include "shell/exit_status.h"
+
+int main(int argc, char** argv) {
+    try {
+        return qarn::runFromCommandLine(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("qarn: out of memory\n", stderr);
+        return qarn::ExitOutOfMemory;
+    }
+}
 
 // For sanitizer builds: fontconfig keeps its configuration for the life of
 // the process (it is freed only by FcFini, which the engine must not call

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/graphics/png_writer.h"
+#include "platform/quit_signal.h"
 #include "platform/text_encoding.h"
 
 namespace qarn {
@@ -49,7 +50,7 @@ bool HeadlessPlatform::start(const WindowOptions& options) {
 int HeadlessPlatform::pump() {
     ++pass_;
     applyEvents(pass_);
-    return 0;
+    return quitSignalReceived() ? -1 : 0;
 }
 
 void HeadlessPlatform::applyEvents(long frame) {
@@ -89,6 +90,15 @@ void HeadlessPlatform::present(const uint32_t* bgra, int width, int height) {
     int hz = refreshHz_ < 20 ? 20 : refreshHz_;
     int64_t period = 1000000 / hz;
     clockUs_ = (clockUs_ / period + 1) * period;
+}
+
+std::vector<std::string> HeadlessPlatform::screenshotsNotTaken() const {
+    std::vector<std::string> out;
+    for (const auto& [frame, path] : shots_) out.push_back(std::to_string(frame) + ":" + path);
+    for (size_t i = nextEvent_; i < input_.events.size(); ++i)
+        if (input_.events[i].kind == InputEvent::Shot)
+            out.push_back(std::to_string(input_.events[i].frame) + ":" + input_.events[i].text);
+    return out;
 }
 
 int HeadlessPlatform::takeWheel() {

@@ -67,6 +67,10 @@ public:
     void dropFile(const std::string& path) { dropped_.push_back(path); }
     // Errors of screenshots that could not be written.
     const std::vector<std::string>& errors() const { return errors_; }
+    // Screenshots not taken (the run ended first): "FRAME:PATH" each.
+    std::vector<std::string> screenshotsNotTaken() const;
+    // Main-loop passes run so far.
+    long passes() const { return pass_; }
 
 private:
     void applyEvents(long frame);

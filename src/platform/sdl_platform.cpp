@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/menu_font.h"
+#include "platform/quit_signal.h"
 #include "platform/sdl_keymap.h"
 #include "platform/text_encoding.h"
 #include "platform/window_icon.h"
@@ -287,7 +288,7 @@ int SdlPlatform::pump() {
         while (SDL_PollEvent(&event)) handleEvent(event);
         syncStrip();
     }
-    return closed_ ? -1 : 0;
+    return closed_ || quitSignalReceived() ? -1 : 0;
 }
 
 void SdlPlatform::updatePointer(int x, int y) {

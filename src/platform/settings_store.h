@@ -14,8 +14,16 @@
 //
 // Reading is tolerant: a missing file, a truncated line, an unknown value
 // type or a value of the other type all read as "not there", so the caller's
-// default applies. Writing replaces the file atomically (temporary file in
-// the same folder, flushed, renamed over the old one).
+// default applies. Only a regular file of at most kMaxSettingsFileSize bytes
+// is read; anything else is refused with a reason.
+//
+// The file is shared by every game and may be edited by hand, so writing
+// keeps every line it does not change byte for byte: comments, value types
+// the engine does not use (hex:, qword:, @=), names and texts Shift-JIS
+// cannot hold, other sections. A value that is set rewrites its own line in
+// place (the last one, when the name occurs twice); a new value is added
+// after the last line of its section, a new section at the end. Writing
+// replaces the file atomically.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace qarn {
 
@@ -35,12 +44,14 @@ public:
     // ~/.config/qarn/settings.reg when XDG_CONFIG_HOME is not set.
     static std::string defaultPath();
 
-    // Reads the file; a missing or unreadable file gives an empty store.
-    // Returns whether a file was read.
-    bool load(const std::string& path);
-    // Parses the text of a file (UTF-8). Lines that do not parse are skipped.
+    // Reads the file; a missing file gives an empty store. Returns whether a
+    // file was read; a file that exists but is refused (not a regular file,
+    // too large, unreadable) also gives an empty store, and `error` says why.
+    bool load(const std::string& path, std::string* error = nullptr);
+    // Parses the text of a file (UTF-8). Lines that do not parse are kept
+    // but give no value.
     void parse(std::string_view text);
-    // The file text for the current values.
+    // The file text: the lines read, with the values set since.
     std::string serialize() const;
     // Writes the file at the path given to load (creating its folder).
     bool save() const;
@@ -62,16 +73,36 @@ public:
 
     void setDword(std::string_view section, std::string_view name, int32_t value);
     void setText(std::string_view section, std::string_view name, std::string_view sjis);
-    bool empty() const { return sections_.empty(); }
+    // No value of a type the engine reads.
+    bool empty() const;
 
 private:
-    // Section names compare without regard to ASCII case, as key paths do.
+    // Section and value names compare without regard to ASCII case, as key
+    // paths do.
     struct CaseLess {
         bool operator()(const std::string& a, const std::string& b) const;
     };
+    struct Entry {
+        std::optional<Value> value; // nullopt: a type the engine does not read
+        size_t line = 0;            // the line that holds it
+        size_t prefix = 0;          // bytes of that line up to and with the '='
+    };
+    struct Section {
+        size_t end = 0; // the line after the last non-blank line of its last block
+        std::map<std::string, Entry, CaseLess> values;
+    };
     const Value* find(std::string_view section, std::string_view name) const;
-    std::map<std::string, std::map<std::string, Value, CaseLess>, CaseLess> sections_;
+    void set(std::string_view section, std::string_view name, const Value& value);
+    void index();
+
+    // The file's lines, each with its own line end ("\n", "\r\n" or none at
+    // the end of the file).
+    std::vector<std::string> lines_;
+    std::map<std::string, Section, CaseLess> sections_;
     std::string path_;
 };
+
+// Settings files larger than this are refused rather than read.
+constexpr size_t kMaxSettingsFileSize = 4u << 20;
 
 } // namespace qarn

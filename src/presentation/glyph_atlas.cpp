@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "platform/atomic_file.h"
@@ -217,10 +218,27 @@ void renderAtlas(const GlyphStyle& st, std::vector<uint8_t>& file, int threads) 
     };
     int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
     n = std::clamp(n, 1, 64);
+    // Short of memory or threads, the atlas is made by fewer threads (the
+    // result is the same); an allocation failure in any of them is passed on
+    // once every thread has ended.
+    std::atomic<bool> failed{false};
+    auto guarded = [&] {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            next = codes.size(); // the others stop at their next chunk
+        }
+    };
     std::vector<std::thread> pool;
-    for (int i = 1; i < n; ++i) pool.emplace_back(work);
-    work();
+    try {
+        pool.reserve(static_cast<size_t>(n));
+        for (int i = 1; i < n; ++i) pool.emplace_back(guarded);
+    } catch (const std::exception&) {
+    }
+    guarded();
     for (std::thread& t : pool) t.join();
+    if (failed) throw std::bad_alloc();
 }
 
 bool readFontsetFile(const std::filesystem::path& path, const GlyphStyle& st,

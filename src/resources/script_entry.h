@@ -23,6 +23,11 @@ struct Engine;
 // is refused. Returns whether it was loaded.
 bool decodeScriptEntry(std::string_view entry, ScriptSlot& slot);
 
+// Whether an entry (already unscrambled) is a whole compiled script: what
+// decodeScriptEntry accepts, with code that ends in the end byte 0. An entry
+// unscrambled with the wrong key fails it.
+bool looksLikeCompiledScript(std::string_view entry);
+
 // Where a script of this name would be loaded from: append slots 9 down to 1
 // (kind 0 only, plain), then script slots 2 down to 0 (scrambled).
 struct ScriptEntryRef {
@@ -35,6 +40,10 @@ ScriptEntryRef findScriptEntry(const ArchiveSet& archives, std::string_view name
 // refused). The slot's messageBase is the entry's base.
 int loadScriptEntry(const ArchiveSet& archives, std::string_view key, std::string_view name,
                     ScriptSlot& slot);
+// True when the named script is in a scrambled archive but does not
+// unscramble with `key` to a compiled script: the key is wrong (or the entry
+// damaged). False when it is not there or loads.
+bool scriptKeyLooksWrong(const ArchiveSet& archives, std::string_view key, std::string_view name);
 // The same on the engine: its archives, its scramble key, its slot `slot`.
 int loadScriptEntry(Engine& engine, std::string_view name, int slot);
 

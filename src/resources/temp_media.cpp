@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "platform/atomic_file.h"
 
 namespace qarn {
 
@@ -32,9 +33,8 @@ bool copyEntryToFile(const std::filesystem::path& source, int64_t offset, int64_
     if (offset < 0 || size < 0) return false;
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    std::string tmpl = target.string() + ".XXXXXX";
-    const int out = mkostemp(tmpl.data(), O_CLOEXEC);
-    if (out < 0) {
+    AtomicFileWriter out;
+    if (!out.open(target.string())) {
         close(in);
         return false;
     }
@@ -53,21 +53,12 @@ bool copyEntryToFile(const std::filesystem::path& source, int64_t offset, int64_
             }
             got += static_cast<size_t>(r);
         }
-        for (size_t put = 0; ok && put < got;) {
-            const ssize_t w = write(out, buffer.data() + put, got - put);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else put += static_cast<size_t>(w);
-        }
+        if (ok) ok = out.write(buffer.data(), got);
         done += int64_t(got);
     }
-    if (ok && fsync(out) != 0) ok = false;
     close(in);
-    if (close(out) != 0) ok = false;
-    // rename() replaces a link at the target instead of following it.
-    if (ok && rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) unlink(tmpl.c_str());
-    return ok;
+    // The rename replaces a link at the target instead of following it.
+    return ok && out.commit();
 }
 
 } // namespace qarn

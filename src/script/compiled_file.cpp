@@ -1,7 +1,6 @@
 #include "script/compiled_file.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include "platform/atomic_file.h"
 
 namespace qarn {
 namespace {
@@ -63,16 +62,8 @@ std::vector<uint8_t> serializeCompiledScript(const CompiledScript& s) {
 
 bool writeCompiledFile(const std::string& path, const CompiledScript& script) {
     std::vector<uint8_t> bytes = serializeCompiledScript(script);
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<CompiledScript> parseCompiledScript(std::string_view b, std::string* reason) {

@@ -11,6 +11,7 @@
 #include "platform/plain_text.h"
 #include "platform/sdl_platform.h"
 #include "shell/engine_main.h"
+#include "shell/exit_status.h"
 #include "shell/state_dump.h"
 
 namespace qarn {
@@ -169,18 +170,22 @@ int runFromCommandLine(int argc, char** argv) {
     auto engine = std::make_unique<Engine>(*platform);
     engine->options = cl.options;
     int rc = engineMain(*engine);
+    // An output that could not be written fails the run (a fatal status
+    // set before stays).
+    auto outputFailed = [&rc](const std::string& error) {
+        std::fprintf(stderr, "qarn: %s\n", error.c_str());
+        if (rc == ExitOk) rc = ExitOutputFailed;
+    };
     if (!cl.options.dumpStateFile.empty()) {
         std::string error;
-        if (!writeStateDump(*engine, cl.options.dumpStateFile, &error)) {
-            std::fprintf(stderr, "qarn: %s\n", error.c_str());
-            rc = 1;
-        }
+        if (!writeStateDump(*engine, cl.options.dumpStateFile, &error)) outputFailed(error);
     }
     if (cl.options.headless) {
-        for (const auto& err : static_cast<HeadlessPlatform&>(*platform).errors()) {
-            std::fprintf(stderr, "qarn: %s\n", err.c_str());
-            rc = 1;
-        }
+        const auto& headless = static_cast<HeadlessPlatform&>(*platform);
+        for (const auto& err : headless.errors()) outputFailed(err);
+        for (const auto& shot : headless.screenshotsNotTaken())
+            std::fprintf(stderr, "qarn: --screenshot %s not taken: the run ended after %ld passes\n",
+                         shot.c_str(), headless.passes());
     }
     return rc;
 }

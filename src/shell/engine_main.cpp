@@ -1,17 +1,21 @@
 #include "shell/engine_main.h"
 
+#include <cstdio>
 #include <exception>
+#include <new>
 
 #include "devtools/logs.h"
 #include "devtools/not_built.h"
 #include "engine.h"
 #include "platform/game_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/quit_signal.h"
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
 #include "screens/global_data.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
+#include "shell/exit_status.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
 
@@ -52,29 +56,50 @@ void exitSteps(Engine& e) {
 
 int engineMain(Engine& e) {
     e.notBuilt.on = notBuiltLogWanted();
+    installQuitSignalHandlers();
     DisplayRect desktop = e.platform.desktopSize();
     e.shell.desktopWidth = desktop.width;
     e.shell.desktopHeight = desktop.height;
 
     InstanceLock lock;
-    if (!lock.acquire("QARN_EXEC")) return 0;
-    if (!loadSettings(e)) return 0;
+    if (!lock.acquire("QARN_EXEC")) {
+        // Another copy runs: end silently, as the original does.
+        if (lock.error().empty()) return ExitOk;
+        std::fprintf(stderr, "qarn: cannot make the single-instance lock: %s\n", lock.error().c_str());
+        return ExitNoLock;
+    }
+    try {
+        if (!loadSettings(e)) return e.shell.exitStatus;
+    } catch (const std::bad_alloc&) {
+        std::fputs("qarn: out of memory while reading the settings\n", stderr);
+        return ExitOutOfMemory;
+    }
 
+    // A fatal problem keeps the first status it set; the exit steps run
+    // whatever happened.
+    auto failed = [&e](int status, const std::string& what) {
+        e.platform.messageBox(what, "QARN");
+        if (e.shell.exitStatus == ExitOk) e.shell.exitStatus = status;
+    };
     try {
         prepareWindow(e);
         runStartup(e);
         e.platform.setSurfaceLostHandler([&e] { rebuildAllGraphics(e); });
         choosePacingMode(e);
         if (!e.shell.quitRequested) mainLoop(e);
+    } catch (const std::bad_alloc&) {
+        failed(ExitOutOfMemory, "out of memory");
     } catch (const std::exception& ex) {
-        e.platform.messageBox(std::string(ex.what()), "QARN");
+        failed(ExitFatalError, ex.what());
     }
     try {
         exitSteps(e);
+    } catch (const std::bad_alloc&) {
+        failed(ExitOutOfMemory, "out of memory");
     } catch (const std::exception& ex) {
-        e.platform.messageBox(std::string(ex.what()), "QARN");
+        failed(ExitFatalError, ex.what());
     }
-    return 0;
+    return e.shell.exitStatus;
 }
 
 } // namespace qarn

@@ -6,8 +6,9 @@ namespace qarn {
 
 struct Engine;
 
-// Runs the game; returns 0 in every case the program ends normally (also
-// when another copy runs or the configuration is missing).
+// Runs the game; returns the exit status (shell/exit_status.h): 0 when the
+// program ends normally, also when another copy runs or the game folder has
+// no configuration file; a fatal problem's own code otherwise.
 int engineMain(Engine& engine);
 
 } // namespace qarn

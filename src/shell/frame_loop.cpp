@@ -65,7 +65,10 @@ bool mainLoopPass(Engine& engine, const std::function<void()>& step) {
     ShellState& sh = engine.shell;
     sh.frameStartMs = engine.platform.nowMs();
     step();
-    if (engine.platform.pump() == -1) return false;
+    if (engine.platform.pump() == -1) {
+        sh.quitRequested = 1; // the window was closed, or a quit signal came
+        return false;
+    }
     sh.lagFrames = elapsed(engine) / 16;
     if (sh.lagFrames > 10) sh.lagFrames = 0;
     switch (sh.pacingMode) {

@@ -18,8 +18,8 @@ bool validPlayerName(const std::string& s) {
 }
 
 void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path,
-                  const std::string& scriptKeyOption) {
-    s.file.load(path.empty() ? SettingsFile::defaultPath() : path);
+                  const std::string& scriptKeyOption, std::string* error) {
+    s.file.load(path.empty() ? SettingsFile::defaultPath() : path, error);
     s.developerSection = kDeveloperSection;
     s.gameSection = "HKEY_CURRENT_USER\\Software\\" + c.settingsKeyName() + "\\" +
                     c.settingsSectionName();

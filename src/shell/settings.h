@@ -70,9 +70,10 @@ constexpr const char* kDeveloperSection = "HKEY_CURRENT_USER\\Software\\Kestrune
 
 // Reads every value (defaults from `config` where the table says so).
 // `path` empty: the default settings file. `scriptKeyOption`: the command
-// line's key, which wins over the stored one.
+// line's key, which wins over the stored one. A settings file that is there
+// but refused reads as empty, and `error` (when given) says why.
 void readSettings(SettingsStore& s, const GameConfig& config, const std::string& path,
-                  const std::string& scriptKeyOption);
+                  const std::string& scriptKeyOption, std::string* error = nullptr);
 
 // A valid player name: 1-12 bytes of double-byte characters (as the name
 // entry makes them); anything else falls back to the default name.

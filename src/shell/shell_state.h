@@ -56,6 +56,8 @@ struct ShellState {
     int32_t drawOffsetX = 0, drawOffsetY = 0;
     int32_t desktopWidth = 0, desktopHeight = 0;
     int32_t quitRequested = 0;
+    // The program's exit status (ExitStatus); set by a fatal problem.
+    int32_t exitStatus = 0;
     double windowScale = 1.0;
     int32_t msPerRefresh = 16;
     PacingMode pacingMode = PacingMode::Sixty;

@@ -1,11 +1,13 @@
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include "devtools/logs.h"
 #include "engine.h"
 #include "minigames/battle.h"
+#include "platform/file_read.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"
 #include "presentation/glyph_atlas.h"
@@ -23,6 +25,7 @@
 #include "script/setting_values.h"
 #include "script/variables.h"
 #include "shell/bitmap_font.h"
+#include "shell/exit_status.h"
 #include "shell/frame_loop.h"
 #include "sound/sound_channels.h"
 
@@ -34,9 +37,17 @@ namespace {
 // Texts of the engine are Shift-JIS; the literals here are written in UTF-8.
 void label(Engine& e, const char* utf8) { logStartupLabel(e, sjisLiteral(utf8)); }
 
-void fatal(Engine& e, const char* utf8) {
+void fatal(Engine& e, const char* utf8, ExitStatus status) {
     e.platform.messageBox(sjisLiteral(utf8), e.config.gameTitle);
     e.shell.quitRequested = 1;
+    e.shell.exitStatus = status;
+}
+
+// Problems met before the platform starts go to standard error.
+bool refuse(Engine& e, ExitStatus status, const std::string& what) {
+    std::fprintf(stderr, "qarn: %s\n", what.c_str());
+    e.shell.exitStatus = status;
+    return false;
 }
 
 // An optical drive is recognised by the file system type of its folder
@@ -100,18 +111,35 @@ void chooseFontFace(Engine& e) {
 
 bool loadSettings(Engine& e) {
     // 1. The game's own subfolder, when it exists, is the game folder.
-    e.folders.game.setRoot(fs::path(e.options.gameDir.empty() ? "." : e.options.gameDir));
+    const fs::path dir(e.options.gameDir.empty() ? "." : e.options.gameDir);
+    std::error_code dirError;
+    const fs::file_status dirStatus = fs::status(dir, dirError);
+    if (!fs::exists(dirStatus))
+        return refuse(e, ExitNoGameFolder, dir.string() + ": no such game folder");
+    if (!fs::is_directory(dirStatus))
+        return refuse(e, ExitNoGameFolder, dir.string() + ": not a folder");
+    e.folders.game.setRoot(dir);
     if (auto sub = e.folders.game.find(sjisLiteral("ヴォルネルSE7"))) {
         std::error_code ec;
         if (fs::is_directory(*sub, ec)) e.folders.game.setRoot(*sub);
     }
     // 2. The configuration file.
-    auto bytes = e.folders.game.readFile("_CONFIG.QND");
-    if (!bytes) return false;
+    // A missing one ends the program without a message; one that is there
+    // but cannot be read is reported. Only the 4096 bytes of the format are
+    // read, whatever the file's size.
+    auto configPath = e.folders.game.find("_CONFIG.QND");
+    if (!configPath) return false;
+    FileReadError why;
+    auto bytes = readRegularFile(configPath->string(), kConfigFileSize, PastCap::Cut, &why);
+    if (!bytes) return refuse(e, ExitNoGameFolder, why.message);
     e.config = decodeGameConfig(*bytes);
     const GameConfig& c = e.config;
-    // 3. The settings store.
-    readSettings(e.settings, c, e.options.settingsFile, e.options.scriptKey);
+    // 3. The settings store; a file that is there but refused stops the
+    // program rather than be replaced by the defaults at the first write.
+    std::string settingsError;
+    readSettings(e.settings, c, e.options.settingsFile, e.options.scriptKey, &settingsError);
+    if (!settingsError.empty())
+        return refuse(e, ExitBadSettings, "settings file " + settingsError);
     switch (e.options.screenMode) {
     case ScreenModeOverride::Window: e.settings.screenMode = ScreenWindowed; break;
     case ScreenModeOverride::Fullscreen: e.settings.screenMode = ScreenFullScreen; break;
@@ -139,9 +167,10 @@ void runStartup(Engine& e) {
     startLogs(e);
     label(e, "初期化開始");
     // 3. The platform. Without it nothing later may run, and nothing may be
-    // stored at exit.
+    // stored at exit. The platform says why it could not start.
     if (!e.platform.start(e.windowOptions)) {
         e.shell.quitRequested = 1;
+        e.shell.exitStatus = ExitNoDisplay;
         return;
     }
     label(e, "DXLIB初期化成功");
@@ -170,7 +199,7 @@ void runStartup(Engine& e) {
     if (keys[key::LeftShift] || keys[key::RightShift]) {
         e.settings.screenMode = ScreenWindowed;
         e.settings.storeGameDword("CFG_SCR", ScreenWindowed);
-        fatal(e, "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。");
+        fatal(e, "全画面モードを解除しました。\n全画面で問題が生じる環境では最大化をご利用ください。", ExitOk);
         return;
     }
     // 9. Screen mode.
@@ -184,7 +213,7 @@ void runStartup(Engine& e) {
     // 11. Archives.
     label(e, "FAT読み込み開始");
     if (mountArchives(e.archives, e.folders.game, e.folders.cdDir) != 0) {
-        fatal(e, "起動に必要なファイルがみつかりません。");
+        fatal(e, "起動に必要なファイルがみつかりません。", ExitMissingFiles);
         return;
     }
     label(e, "FAT読み込み終了");
@@ -199,8 +228,14 @@ void runStartup(Engine& e) {
     if (e.vars.g[setting::TextSpeed] == kUnset) e.vars.g[setting::TextSpeed] = e.config.textSpeedDefault();
     // 14. The start script.
     label(e, "初期スクリプト");
-    if (!loadIntoSlot(e, "_start", 0)) {
-        fatal(e, "起動に必要なファイルがみつかりません。");
+    // A start script that does not unscramble to a whole compiled script
+    // means the key is wrong; its code is never run.
+    const bool wrongKey = scriptKeyLooksWrong(e.archives, e.settings.scriptKey, "_start");
+    if (wrongKey || !loadIntoSlot(e, "_start", 0)) {
+        if (wrongKey)
+            std::fputs("qarn: wrong script key: the start script does not unscramble with it "
+                       "(see --script-key)\n", stderr);
+        fatal(e, "起動に必要なファイルがみつかりません。", wrongKey ? ExitWrongScriptKey : ExitMissingFiles);
         return;
     }
     addSequenceLine(e, "_start");

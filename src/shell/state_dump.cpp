@@ -170,8 +170,9 @@ std::string stateDumpJson(const Engine& e) {
 }
 
 bool writeStateDump(const Engine& engine, const std::string& path, std::string* error) {
-    if (writeFileAtomically(path, stateDumpJson(engine))) return true;
-    if (error) *error = "cannot write the state dump " + path;
+    std::string why;
+    if (writeFileAtomically(path, stateDumpJson(engine), &why)) return true;
+    if (error) *error = "cannot write the state dump " + why;
     return false;
 }
 

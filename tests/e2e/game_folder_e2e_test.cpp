@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
+#include "shell/exit_status.h"
 #include "support/game_fixture.h"
 
 namespace qarn {
@@ -93,8 +94,9 @@ TEST_F(GameFolderE2E, MissingScriptArchiveOrStartScriptEndsWithTheMessage) {
         if (c.archive) makeScripts(c.start);
         logSwitchOn();
         Outcome r = qarn();
-        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, ExitMissingFiles);
         EXPECT_NE(r.err.find("qarn: 起動に必要なファイルがみつかりません。"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("wrong script key"), std::string::npos) << r.err;
         ASSERT_FALSE(startupLog().empty());
         EXPECT_EQ(startupLog().back(), c.last);
     }

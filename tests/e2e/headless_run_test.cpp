@@ -8,6 +8,7 @@
 #include "platform/graphics/image_files.h"
 #include "platform/instance_lock.h"
 #include "support/game_fixture.h"
+#include "support/headless_home.h"
 #include "support/run_process.h"
 
 namespace qarn {
@@ -15,20 +16,7 @@ namespace {
 
 using test::TempDir;
 
-struct HeadlessRun : ::testing::Test {
-    TempDir home;
-    std::map<std::string, std::string> env() const {
-        return {{"XDG_RUNTIME_DIR", (home / "run").string()},
-                {"XDG_CONFIG_HOME", (home / "config").string()},
-                {"XDG_DATA_HOME", (home / "data").string()},
-                {"XDG_CACHE_HOME", (home / "cache").string()},
-                {"TMPDIR", (home / "tmp").string()}};
-    }
-    void SetUp() override {
-        for (const char* d : {"run", "config", "data", "cache", "tmp", "game"})
-            std::filesystem::create_directories(home / d);
-    }
-    // A game folder that starts and then runs until the frame limit.
+struct HeadlessRun : ::testing::Test, test::HeadlessHome {
     std::string makeGame() {
         auto game = home / "game";
         test::writeFile(game / "_CONFIG.QND", test::configBytes());

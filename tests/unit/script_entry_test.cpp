@@ -132,6 +132,29 @@ TEST(ScriptEntry, AnotherKeyCannotReadTheScripts) {
     EXPECT_FALSE(wrongKeyGaveSameText);
 }
 
+TEST(ScriptEntry, AWrongKeyIsTold) {
+    SearchGame g;
+    writeFile(g.dir / "qn_scr.qnd",
+              archive(ArchiveFamily::Script,
+                      {{"A", scriptWithString("text")}, {"TINY", test::tinyStartScript()}}, "another-key"));
+    ASSERT_EQ(mountArchives(g.set, g.folder, ""), 0);
+    for (const char* name : {"A", "TINY"}) {
+        EXPECT_FALSE(scriptKeyLooksWrong(g.set, "another-key", name)) << name;
+        // Even a script without strings, which a wrong key would still let
+        // load, shows it: its code no longer ends in the end byte.
+        EXPECT_TRUE(scriptKeyLooksWrong(g.set, kDefaultScriptKey, name)) << name;
+        EXPECT_TRUE(scriptKeyLooksWrong(g.set, "WRONG", name)) << name;
+    }
+    EXPECT_FALSE(scriptKeyLooksWrong(g.set, "WRONG", "MISSING"));
+    // The check on plain entries.
+    EXPECT_TRUE(looksLikeCompiledScript(test::tinyStartScript()));
+    EXPECT_TRUE(looksLikeCompiledScript(scriptWithString("text")));
+    std::string noEnd = compiledScript(std::string("\x00\x00\x01\x03\x01", 5));
+    EXPECT_FALSE(looksLikeCompiledScript(noEnd));
+    EXPECT_FALSE(looksLikeCompiledScript(compiledScript("")));
+    EXPECT_FALSE(looksLikeCompiledScript(std::string(15, '\0')));
+}
+
 TEST(ScriptEntry, MessageBasesFollowNameOrderAndLineCounts) {
     std::vector<PackEntry> scripts = {{"ZED", scriptWithString("z", 7)},
                                       {"ALPHA", scriptWithString("a", 10)},

@@ -78,6 +78,98 @@ TEST(SettingsFile, SavesAtomicallyAndReadsBack) {
     EXPECT_EQ(files, 1);
 }
 
+// What the engine does not understand survives a rewrite byte for byte;
+// only the lines of the values set change, and new values are added after
+// their section's last line.
+TEST(SettingsFile, RewritingKeepsEveryLineItDoesNotChange) {
+    const std::string other =
+        "; hand-written comment\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Other\\Game]\r\n"
+        "\"D\"=dword:00000005\r\n"
+        "\"Bin\"=hex:01,02,03,\\\r\n"
+        "  04,05\r\n"
+        "@=\"default\"\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\\xF0\x9F\x98\x80]\r\n"
+        "\"Q\"=qword:0000000000000001\r\n";
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"changed value in place, new value after the section's last line",
+         "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kSec) + "]\r\n"
+         "\"D\"=dword:00000001\r\n"
+         "\"Emoji\"=\"\xF0\x9F\x98\x80\"\r\n"
+         "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+         "\r\n" + other,
+         "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kSec) + "]\r\n"
+         "\"D\"=dword:0000002a\r\n"
+         "\"Emoji\"=\"\xF0\x9F\x98\x80\"\r\n"
+         "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+         "\"T\"=\"new\"\r\n"
+         "\r\n" + other},
+        {"a value of an unread type is rewritten in place; the name keeps its spelling",
+         "[" + std::string(kSec) + "]\n\"t\"=hex:00\n\"d\"=dword:0000002a",
+         "[" + std::string(kSec) + "]\n\"t\"=\"new\"\n\"d\"=dword:0000002a"},
+        {"a new section at the end, the last line ended first",
+         "; only a comment",
+         "; only a comment\n\n[" + std::string(kSec) + "]\n\"D\"=dword:0000002a\n\"T\"=\"new\"\n"},
+        {"the last of two equal names is the one rewritten",
+         "[" + std::string(kSec) + "]\n\"D\"=dword:00000001\n\"T\"=\"new\"\n[" + std::string(kSec) +
+             "]\n\"D\"=dword:00000002\n",
+         "[" + std::string(kSec) + "]\n\"D\"=dword:00000001\n\"T\"=\"new\"\n[" + std::string(kSec) +
+             "]\n\"D\"=dword:0000002a\n"},
+        {"an empty file gets the header", "",
+         "Windows Registry Editor Version 5.00\n\n[" + std::string(kSec) +
+             "]\n\"D\"=dword:0000002a\n\"T\"=\"new\"\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        const auto path = d / "settings.reg";
+        test::writeFile(path, c.before);
+        SettingsFile f;
+        ASSERT_TRUE(f.load(path.string())) << c.what;
+        EXPECT_EQ(f.serialize(), c.before) << c.what;
+        f.setDword(kSec, "D", 42);
+        f.setText(kSec, "T", "new");
+        ASSERT_TRUE(f.save()) << c.what;
+        EXPECT_EQ(test::readFile(path), c.after) << c.what;
+        SettingsFile g;
+        ASSERT_TRUE(g.load(path.string()));
+        EXPECT_EQ(g.dword(kSec, "D"), 42) << c.what;
+        EXPECT_EQ(g.text(kSec, "T"), "new") << c.what;
+    }
+}
+
+TEST(SettingsFile, RefusesWhatIsNotASmallRegularFile) {
+    TempDir d;
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+    {
+        std::ofstream big(d / "big", std::ios::binary);
+    }
+    std::filesystem::resize_file(d / "big", 5ull << 30); // sparse
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {(d / "fifo").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {d.path().string(), "not a regular file"},
+        {(d / "big").string(), "too large"},
+    };
+    for (const auto& c : cases) {
+        SettingsFile f;
+        std::string error;
+        EXPECT_FALSE(f.load(c.path, &error)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+        EXPECT_TRUE(f.empty());
+    }
+    std::string error = "unset";
+    SettingsFile f;
+    EXPECT_FALSE(f.load((d / "none").string(), &error));
+    EXPECT_EQ(error, "") << "a missing file is no error";
+}
+
 TEST(Settings, DefaultsFromTheConfigurationAndClamping) {
     TempDir d;
     std::string cfg = test::configBytes("GAME", "Title");

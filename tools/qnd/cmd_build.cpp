@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/game_folder.h"
 #include "qnd/commands.h"
 #include "qnd/printable.h"
@@ -105,6 +106,22 @@ int pack(const std::string& kind, const fs::path& out, const std::vector<std::st
     }
     a.insert(a.end(), files.begin(), files.end());
     return cmdPack(a);
+}
+
+// Copies a folder tree; every file goes through the atomic writer, so a link
+// planted in the target is replaced, never written through.
+bool copyFolder(const fs::path& from, const fs::path& to, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) return why = ec.message(), false;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::end(it); it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        if (it->is_directory(ec)) fs::create_directories(target, ec);
+        else if (!qarn::copyFileAtomically(it->path(), target, &why)) return false;
+        if (ec) break;
+    }
+    if (ec) why = ec.message();
+    return !ec;
 }
 
 // Compiles the sources in a fresh folder under `staging` (so the source
@@ -297,9 +314,9 @@ int cmdBuild(const Args& args) {
     for (const auto& entry : fs::directory_iterator(src, ec)) {
         std::string name = entry.path().filename().string();
         if (!entry.is_directory() || !name.starts_with("qn_")) continue;
-        fs::copy(entry.path(), out.path() / name, fs::copy_options::recursive, ec);
-        if (ec) {
-            std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", printable(name).c_str(), ec.message().c_str());
+        std::string why;
+        if (!copyFolder(entry.path(), out.path() / name, why)) {
+            std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", printable(name).c_str(), printable(why).c_str());
             return 1;
         }
     }

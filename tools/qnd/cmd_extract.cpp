@@ -8,7 +8,7 @@
 #include "qnd/archive_open.h"
 #include "qnd/commands.h"
 #include "qnd/printable.h"
-#include "resources/compiled_script_check.h"
+#include "resources/script_entry.h"
 #include "resources/script_scramble.h"
 
 namespace qnd {

@@ -1,16 +1,21 @@
 #include "platform/graphics/png_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <png.h>
-#include <unistd.h>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace qarn {
 namespace {
 
-bool encode(FILE* f, const uint32_t* bgra, int width, int height, int pitch) {
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), size);
+}
+
+void noFlush(png_structp) {}
+
+bool encode(std::string& out, const uint32_t* bgra, int width, int height, int pitch) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -23,7 +28,7 @@ bool encode(FILE* f, const uint32_t* bgra, int width, int height, int pitch) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &out, appendBytes, noFlush);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -52,21 +57,12 @@ bool writePng(const std::string& path, const uint32_t* bgra, int width, int heig
         return false;
     };
     if (width <= 0 || height <= 0 || !bgra) return failWith("empty picture");
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return failWith(std::strerror(errno));
-    bool ok = encode(f, bgra, width, height, pitch);
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return failWith("cannot write PNG");
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        std::remove(tmp.c_str());
-        return failWith(why);
+    std::string bytes;
+    if (!encode(bytes, bgra, width, height, pitch)) return failWith("cannot encode PNG");
+    std::string why;
+    if (!writeFileAtomically(path, bytes, &why)) {
+        if (error) *error = why;
+        return false;
     }
     return true;
 }
