@@ -111,10 +111,6 @@ int jumpToLabel(Engine& engine, const std::string& labelSjis);
 // (the end of the code when there is none).
 void seekLine(Engine& engine, int32_t line);
 
-// The expression at the interpreter's work position in a slot, as a
-// condition or a statement; the work position moves past it.
-bool evalCondition(Engine& engine, int slot);
-void execStatement(Engine& engine, int slot);
 // Compiles a condition text into slot 3 and evaluates it there; the running
 // script's work position is kept.
 bool evalTextCondition(Engine& engine, const std::string& textSjis);

@@ -2,7 +2,6 @@
 
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
-#include "script/record_kinds.h"
 #include "script/variable_banks.h"
 
 #include <cstdio>
@@ -12,51 +11,8 @@
 namespace qarn {
 namespace {
 
-// Operand layouts: b byte, w 16-bit, d 32-bit, t time byte, s string index,
-// v variable, e expression, S/B/W/V a count byte and that many strings,
-// bytes, words or variables, O a count byte, that many words and one more
-// word (a choice table). '*' marks the layouts decoded by hand.
-const std::map<int, const char*>& layouts() {
-    static const std::map<int, const char*> m = {
-        {0, ""},     {1, "s"},      {2, "s"},      {3, ""},    {4, ""},     {5, ""},     {6, "e"},
-        {7, "b"},    {8, "bw"},     {9, "bw"},     {10, "se"}, {12, "b"},   {13, "s"},   {14, "s"},
-        {16, "ts"},  {17, "ts"},    {18, "tS"},    {19, "t"},  {20, "s"},   {21, "s"},   {22, "sb"},
-        {23, "b"},   {24, ""},      {25, "w"},     {26, "bs"}, {27, "s"},   {28, "s"},   {29, "e"},
-        {30, ""},    {31, ""},      {32, ""},      {33, "vO"}, {34, "sO"},  {35, "bww"}, {36, "w"},
-        {37, "w"},   {38, "w"},     {39, "b"},     {40, ""},   {41, "e"},   {42, "O"},   {43, "bB"},
-        {44, "s"},   {45, "b"},     {46, "s"},     {47, "s"},  {48, "b"},   {49, ""},    {50, ""},
-        {51, "b"},   {52, "vO"},    {53, "sb"},    {54, ""},   {55, "b"},   {56, "ts"},  {57, "*"},
-        {59, "bswwb"}, {60, "b"},   {61, "bbwwww"}, {65, "s"}, {66, "b"},   {67, ""},    {68, "b"},
-        {69, "b"},   {70, "s"},     {71, "bs"},    {72, ""},   {73, "V"},   {74, "b"},   {75, "sbb"},
-        {76, "bwwb"}, {77, "s"},    {78, ""},      {79, "t"},  {80, "bwww"}, {81, "bwww"}, {82, "bwww"},
-        {83, ""},    {84, ""},      {85, "bwww"},  {86, "ws"}, {87, "bsww"}, {88, "b"},  {89, ""},
-        {90, "s"},   {91, "swwwwwwwwww"}, {92, "b"}, {93, "bb"}, {94, "bww"}, {95, "w"}, {96, "s"},
-        {97, "wb"},  {99, "wwww"},  {100, "swb"},  {101, "sw"}, {102, "bdd"}, {103, "bss"}, {104, "*"},
-        {105, "stb"}, {106, "s"},   {107, ""},     {108, "s"}, {109, "sb"}, {110, "s"},  {111, "bwww"},
-        {112, "*"},  {113, ""},     {115, "b"},    {116, "*"},
-    };
-    return m;
-}
-
-const std::map<int, std::string>& mnemonics() {
-    static const std::map<int, std::string> m = [] {
-        std::map<int, std::string> r = {
-            {KindNothing, "NOP"},      {KindMessage, "MSG"},         {KindDefinition, "DEF"},
-            {KindEmptyLine, "EMPTY"},  {KindPageEnd, "PAGE"},        {KindClickWait, "WAIT"},
-            {KindStatement, "STMT"},   {KindLabel, "LABEL"},         {KindBlockOpen, "OPEN"},
-            {KindBlockClose, "CLOSE"}, {KindOption, "OPTION"},       {KindPlayerName, "PLAYER_NAME"},
-            {KindSpeakerText, "NAME"}, {KindUnknownCommand, "UNKNOWN"},
-            {33, "SELECT"}, {34, "CLICKMAP"}, {42, "SWITCH"}, {52, "CJMP"},
-        };
-        for (const auto& k : commandKeywords()) {
-            std::string name = k.keyword;
-            while (!name.empty() && name.back() == ' ') name.pop_back();
-            r.emplace(k.opcode, name);
-        }
-        return r;
-    }();
-    return m;
-}
+// The mnemonic and operand layout of a record kind, nullptr when unknown.
+const CommandSpec* commandOf(int kind) { return findCommand(kind); }
 
 const char* operatorName(uint8_t t) {
     switch (t) {
@@ -126,6 +82,7 @@ public:
     }
     void number(int bytes) {
         uint32_t v = take(bytes);
+        last_ = v;
         if (ok_) out_ << ' ' << v;
     }
     void string() {
@@ -190,38 +147,29 @@ public:
         case 'W': counted('w', false); break;
         case 'V': counted('v', false); break;
         case 'O': counted('w', true); break;
-        default: ok_ = false; break;
-        }
-    }
-    void layout(const char* l) {
-        for (; *l && ok_; ++l) element(*l);
-    }
-    void special(int op) {
-        if (op == 57) {
-            uint32_t b = take(1);
-            if (!ok_) return;
-            out_ << ' ' << b;
-            if (b != 254 && b != 255) variable();
-        } else if (op == 104) {
-            uint32_t kind = take(1);
-            if (!ok_) return;
-            out_ << ' ' << kind;
-            if (kind != 3) counted('w', false);
-        } else if (op == 112) {
-            number(1);
+        case '?':
+            if (last_ != WatchOff && last_ != WatchOn) variable();
+            break;
+        case 'G':
+            if (last_ != LayoutReset) counted('w', false);
+            break;
+        case 'F': {
             uint32_t count = take(1);
             number(2);
             out_ << " [";
             for (uint32_t i = 0; i < count && ok_; ++i) number(2);
             out_ << " ]";
-        } else if (op == 116) {
-            number(2);
-            uint32_t event = take(1);
-            if (!ok_) return;
-            out_ << ' ' << event;
-            static const char* kEvents[] = {"", "sww", "sw", "s", "sw", "s", ""};
-            layout(event <= 6 ? kEvents[event] : "");
+            break;
         }
+        case 'Y':
+            number(1);
+            if (ok_) layout(syncEventLayout(int(last_)));
+            break;
+        default: ok_ = false; break;
+        }
+    }
+    void layout(std::string_view l) {
+        for (size_t i = 0; i < l.size() && ok_; ++i) element(l[i]);
     }
 
 private:
@@ -230,6 +178,7 @@ private:
     size_t n_;
     size_t at_ = 0;
     bool ok_ = true;
+    uint32_t last_ = 0; // the last number, which the conditional operands look at
     std::ostringstream out_;
     std::string comment_;
 };
@@ -327,7 +276,11 @@ public:
         if (!parseNumber(t_.next(), v)) ok_ = false;
         return v;
     }
-    void number(int n) { put(uint32_t(num()), n); }
+    void number(int n) {
+        int64_t v = num();
+        last_ = v;
+        put(uint32_t(v), n);
+    }
     void string() {
         std::string s = t_.next();
         int64_t v = 0;
@@ -408,23 +361,13 @@ public:
         case 'W': counted('w', false); break;
         case 'V': counted('v', false); break;
         case 'O': counted('w', true); break;
-        default: ok_ = false; break;
-        }
-    }
-    void layout(const char* l) {
-        for (; *l && ok_; ++l) element(*l);
-    }
-    void special(int op) {
-        if (op == 57) {
-            int64_t b = num();
-            put(uint32_t(b), 1);
-            if (b != 254 && b != 255) variable();
-        } else if (op == 104) {
-            int64_t kind = num();
-            put(uint32_t(kind), 1);
-            if (kind != 3) counted('w', false);
-        } else if (op == 112) {
-            number(1);
+        case '?':
+            if (last_ != WatchOff && last_ != WatchOn) variable();
+            break;
+        case 'G':
+            if (last_ != LayoutReset) counted('w', false);
+            break;
+        case 'F': {
             size_t countAt = bytes.size();
             bytes.push_back(0);
             number(2);
@@ -436,18 +379,23 @@ public:
             }
             if (t_.next() != "]") ok_ = false;
             bytes[countAt] = uint8_t(count);
-        } else if (op == 116) {
-            number(2);
-            int64_t event = num();
-            put(uint32_t(event), 1);
-            static const char* kEvents[] = {"", "sww", "sw", "s", "sw", "s", ""};
-            layout(event >= 0 && event <= 6 ? kEvents[event] : "");
+            break;
         }
+        case 'Y':
+            number(1);
+            layout(syncEventLayout(int(last_)));
+            break;
+        default: ok_ = false; break;
+        }
+    }
+    void layout(std::string_view l) {
+        for (size_t i = 0; i < l.size() && ok_; ++i) element(l[i]);
     }
 
 private:
     Tokens& t_;
     bool ok_ = true;
+    int64_t last_ = 0; // the last number, which the conditional operands look at
 };
 
 } // namespace
@@ -480,17 +428,13 @@ std::string disassembleScript(const CompiledScript& s) {
         const uint8_t* body = s.code.data() + r->bodyStart;
         int kind = body[0];
         out << pos << ' ' << r->line << ' ';
-        auto m = mnemonics().find(kind);
-        auto l = layouts().find(kind);
+        const CommandSpec* command = commandOf(kind);
         bool decoded = false;
-        if (m != mnemonics().end() && l != layouts().end()) {
+        if (command) {
             Decoder d(s, body + 1, r->bodyLength - 1);
-            if (std::string_view(l->second) == "*")
-                d.special(kind);
-            else
-                d.layout(l->second);
+            d.layout(command->layout);
             if (d.ok() && d.done()) {
-                out << m->second << d.text();
+                out << command->name << d.text();
                 if (!d.comment().empty()) out << "   ;" << d.comment();
                 decoded = true;
             }
@@ -512,8 +456,8 @@ std::string disassembleScript(const CompiledScript& s) {
 
 std::optional<CompiledScript> assembleScript(std::string_view listing, std::string* error) {
     CompiledScript s;
-    std::map<std::string, int> opcodes;
-    for (const auto& [op, name] : mnemonics()) opcodes.emplace(name, op);
+    std::map<std::string, const CommandSpec*, std::less<>> opcodes;
+    for (const CommandSpec& command : commandTable()) opcodes.emplace(std::string(command.name), &command);
     size_t lineNo = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
@@ -561,12 +505,8 @@ std::optional<CompiledScript> assembleScript(std::string_view listing, std::stri
             } else {
                 auto op = opcodes.find(name);
                 if (op == opcodes.end()) return fail("unknown mnemonic " + name);
-                e.bytes.push_back(uint8_t(op->second));
-                const char* l = layouts().at(op->second);
-                if (std::string_view(l) == "*")
-                    e.special(op->second);
-                else
-                    e.layout(l);
+                e.bytes.push_back(uint8_t(op->second->opcode));
+                e.layout(op->second->layout);
             }
             if (!e.ok() || t.more() || e.bytes.size() > 255) return fail("bad operands");
             s.code.push_back(uint8_t(recordLine));
