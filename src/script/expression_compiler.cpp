@@ -31,16 +31,15 @@ void emitConstant(std::vector<uint8_t>& out, int32_t c) {
     }
 }
 
+// The indexes an expression accepts per bank (fewer than the bank holds
+// for E and L; Q from 1).
 struct BankRule {
     char letter;
-    uint16_t base;
     uint32_t low, high; // accepted indexes low..high-1
 };
 constexpr BankRule kBanks[] = {
-    {'V', varaddr::V, 0, 10000}, {'B', varaddr::B, 0, 30000}, {'F', varaddr::F, 0, 10000},
-    {'E', varaddr::E, 0, 5000},  {'G', varaddr::G, 0, 100},   {'D', varaddr::D, 0, 1000},
-    {'R', varaddr::R, 0, 1000},  {'S', varaddr::S, 0, 1000},  {'L', varaddr::L, 0, 100},
-    {'Q', varaddr::Q, 1, 1901},
+    {'V', 0, 10000}, {'B', 0, 30000}, {'F', 0, 10000}, {'E', 0, 5000}, {'G', 0, 100},
+    {'D', 0, 1000},  {'R', 0, 1000},  {'S', 0, 1000},  {'L', 0, 100},  {'Q', 1, 1901},
 };
 
 const BankRule* bankRule(char c) {
@@ -80,27 +79,16 @@ uint16_t encodeVariableRef(std::string_view text) {
         return v;
     };
     if (isDigit(text[0])) return static_cast<uint16_t>(varaddr::Q + digitsFrom(0));
-    uint16_t base;
-    switch (text[0]) {
-    case 'V': base = varaddr::V; break;
-    case 'B': base = varaddr::B; break;
-    case 'F': base = varaddr::F; break;
-    case 'E': base = varaddr::E; break;
-    case 'D': base = varaddr::D; break;
-    case 'R': base = varaddr::R; break;
-    case 'S': base = varaddr::S; break;
-    case 'L': base = varaddr::L; break;
-    case 'G': base = varaddr::G; break;
-    case 'Q': base = varaddr::Q; break;
-    default: return 0xFFFF;
-    }
+    const BankRange* bank = bankOfLetter(text[0]);
+    if (!bank) return 0xFFFF;
+    const uint16_t base = bank->base;
     return static_cast<uint16_t>(base + digitsFrom(1));
 }
 
 uint16_t expressionVariableAddress(char bank, uint32_t index, bool& inRange) {
     const BankRule* rule = bankRule(bank);
     inRange = rule && index >= rule->low && index < rule->high;
-    uint32_t address = inRange ? rule->base + index : index & 0xFFFF;
+    uint32_t address = inRange ? bankOfLetter(bank)->base + index : index & 0xFFFF;
     // A variable token's first byte must stay below 0xEB (the constant and
     // operator bytes); such a bare address is replaced by one that reads as
     // out of range.

@@ -2,6 +2,7 @@
 
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
+#include "script/quoted_text.h"
 #include "script/variable_banks.h"
 
 #include <cstdio>
@@ -37,31 +38,6 @@ const char* operatorName(uint8_t t) {
     }
 }
 
-std::string quote(std::string_view sjis) {
-    std::string out = "\"";
-    // A text is written as UTF-8 when it converts both ways and holds no
-    // control byte; otherwise byte for byte with \xNN escapes (read back raw).
-    std::string utf8 = toUtf8(sjis);
-    auto back = fromUtf8(utf8);
-    bool clean = back && *back == sjis;
-    for (unsigned char c : sjis)
-        if (c < 0x20 || c == 0x7F) clean = false;
-    std::string_view src = clean ? std::string_view(utf8) : sjis;
-    for (unsigned char c : src) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (!clean && (c < 0x20 || c >= 0x7F)) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
 class Decoder {
 public:
     Decoder(const CompiledScript& s, const uint8_t* p, size_t n) : script_(s), p_(p), n_(n) {}
@@ -93,7 +69,7 @@ public:
             return;
         }
         out_ << " #" << v;
-        if (v < script_.strings.size()) comment_ += " " + quote(script_.strings[v]);
+        if (v < script_.strings.size()) comment_ += " " + quoteSjisText(script_.strings[v]);
     }
     // A variable operand of a command: 16 bits, low byte first.
     void variable() {
@@ -216,28 +192,6 @@ std::vector<std::string> tokenize(std::string_view line) {
     return out;
 }
 
-std::optional<std::string> unquote(std::string_view q) {
-    if (q.size() < 2 || q.front() != '"' || q.back() != '"') return std::nullopt;
-    std::string raw;
-    bool escaped = false;
-    for (size_t i = 1; i + 1 < q.size(); ++i) {
-        if (q[i] == '\\' && i + 2 < q.size()) {
-            if (q[i + 1] == 'x' && i + 3 < q.size()) {
-                std::string hex(q.substr(i + 2, 2));
-                raw += char(std::strtol(hex.c_str(), nullptr, 16));
-                escaped = true;
-                i += 3;
-            } else {
-                raw += q[++i];
-            }
-        } else {
-            raw += q[i];
-        }
-    }
-    if (escaped) return raw; // bytes as they were
-    return fromUtf8(raw);
-}
-
 bool parseNumber(const std::string& s, int64_t& v) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -249,16 +203,9 @@ std::optional<uint16_t> parseVariable(const std::string& s) {
     if (s.size() < 2) return std::nullopt;
     int64_t n = 0;
     if (!parseNumber(s.substr(1), n) || n < 0) return std::nullopt;
-    struct Bank {
-        char c;
-        int base, size;
-    };
-    static const Bank banks[] = {{'V', 0, 10000},     {'B', 10000, 30000}, {'F', 40000, 10000},
-                                 {'E', 50000, 1000},  {'D', 51000, 1000},  {'R', 52000, 1000},
-                                 {'S', 53000, 1000},  {'L', 54000, 1000},  {'G', 55000, 100},
-                                 {'Q', 55100, 10000}, {'@', 0, 65536}};
-    for (const Bank& b : banks)
-        if (s[0] == b.c && n < b.size) return uint16_t(b.base + n);
+    if (s[0] == '@') return n < 65536 ? std::optional<uint16_t>(uint16_t(n)) : std::nullopt;
+    const BankRange* bank = bankOfLetter(s[0]);
+    if (bank && n < int64_t(bank->size)) return uint16_t(bank->base + n);
     return std::nullopt;
 }
 
@@ -401,25 +348,16 @@ private:
 } // namespace
 
 std::string variableName(uint16_t a) {
-    struct Bank {
-        char c;
-        uint32_t base, end;
-    };
-    static const Bank banks[] = {{'V', 0, 10000},      {'B', 10000, 40000}, {'F', 40000, 50000},
-                                 {'E', 50000, 51000},  {'D', 51000, 52000}, {'R', 52000, 53000},
-                                 {'S', 53000, 54000},  {'L', 54000, 55000}, {'G', 55000, 55100},
-                                 {'Q', 55100, 65100}};
-    for (const Bank& b : banks)
-        if (a >= b.base && a < b.end) return std::string(1, b.c) + std::to_string(a - b.base);
+    if (const BankRange* b = bankOfAddress(a)) return std::string(1, b->letter) + std::to_string(a - b->base);
     return "@" + std::to_string(a);
 }
 
 std::string disassembleScript(const CompiledScript& s) {
     std::ostringstream out;
     out << "lines " << s.lineCount << '\n';
-    for (size_t i = 0; i < s.strings.size(); ++i) out << "string " << i << ' ' << quote(s.strings[i]) << '\n';
+    for (size_t i = 0; i < s.strings.size(); ++i) out << "string " << i << ' ' << quoteSjisText(s.strings[i]) << '\n';
     for (size_t i = 0; i < s.labelNames.size(); ++i)
-        out << "label " << i << ' ' << quote(s.labelNames[i]) << ' '
+        out << "label " << i << ' ' << quoteSjisText(s.labelNames[i]) << ' '
             << (i < s.labelOffsets.size() ? s.labelOffsets[i] : 0) << '\n';
     size_t pos = 0;
     while (pos < s.code.size()) {
@@ -476,7 +414,7 @@ std::optional<CompiledScript> assembleScript(std::string_view listing, std::stri
             s.lineCount = uint16_t(n);
         } else if (first == "string" || first == "label") {
             t.next();
-            auto text = unquote(t.next());
+            auto text = unquoteSjisText(t.next());
             if (!text) return fail("bad text");
             if (first == "string") {
                 s.strings.push_back(*text);
