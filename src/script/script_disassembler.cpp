@@ -38,6 +38,47 @@ const char* operatorName(uint8_t t) {
     }
 }
 
+// One operand of a layout (Operand in command_table.h), walked over a side
+// of the listing: the Decoder (record bytes to text) or the Encoder (text to
+// record bytes). The conditional operands look at the number just before.
+template <typename Side>
+void walkLayout(Side& side, std::string_view layout);
+
+template <typename Side>
+void walkOperand(Side& side, char c) {
+    switch (c) {
+    case 'b':
+    case 't': side.number(1); break;
+    case 'w': side.number(2); break;
+    case 'd': side.number(4); break;
+    case 's': side.string(); break;
+    case 'v': side.variable(); break;
+    case 'e': side.expression(); break;
+    case 'S': side.counted('s', false); break;
+    case 'B': side.counted('b', false); break;
+    case 'W': side.counted('w', false); break;
+    case 'V': side.counted('v', false); break;
+    case 'O': side.counted('w', true); break;
+    case '?':
+        if (side.last() != WatchOff && side.last() != WatchOn) side.variable();
+        break;
+    case 'G':
+        if (side.last() != LayoutReset) side.counted('w', false);
+        break;
+    case 'F': side.flagValues(); break;
+    case 'Y':
+        side.number(1);
+        if (side.ok()) walkLayout(side, syncEventLayout(int(side.last())));
+        break;
+    default: side.fail(); break;
+    }
+}
+
+template <typename Side>
+void walkLayout(Side& side, std::string_view layout) {
+    for (size_t i = 0; i < layout.size() && side.ok(); ++i) walkOperand(side, layout[i]);
+}
+
 class Decoder {
 public:
     Decoder(const CompiledScript& s, const uint8_t* p, size_t n) : script_(s), p_(p), n_(n) {}
@@ -109,44 +150,17 @@ public:
         out_ << " ]";
         if (tail) number(2);
     }
-    void element(char c) {
-        switch (c) {
-        case 'b':
-        case 't': number(1); break;
-        case 'w': number(2); break;
-        case 'd': number(4); break;
-        case 's': string(); break;
-        case 'v': variable(); break;
-        case 'e': expression(); break;
-        case 'S': counted('s', false); break;
-        case 'B': counted('b', false); break;
-        case 'W': counted('w', false); break;
-        case 'V': counted('v', false); break;
-        case 'O': counted('w', true); break;
-        case '?':
-            if (last_ != WatchOff && last_ != WatchOn) variable();
-            break;
-        case 'G':
-            if (last_ != LayoutReset) counted('w', false);
-            break;
-        case 'F': {
-            uint32_t count = take(1);
-            number(2);
-            out_ << " [";
-            for (uint32_t i = 0; i < count && ok_; ++i) number(2);
-            out_ << " ]";
-            break;
-        }
-        case 'Y':
-            number(1);
-            if (ok_) layout(syncEventLayout(int(last_)));
-            break;
-        default: ok_ = false; break;
-        }
+    void flagValues() {
+        uint32_t count = take(1);
+        number(2);
+        out_ << " [";
+        for (uint32_t i = 0; i < count && ok_; ++i) number(2);
+        out_ << " ]";
     }
-    void layout(std::string_view l) {
-        for (size_t i = 0; i < l.size() && ok_; ++i) element(l[i]);
-    }
+    uint32_t last() const { return last_; }
+    void fail() { ok_ = false; }
+    void element(char c) { walkOperand(*this, c); }
+    void layout(std::string_view l) { walkLayout(*this, l); }
 
 private:
     const CompiledScript& script_;
@@ -294,50 +308,23 @@ public:
         bytes[countAt] = uint8_t(count);
         if (tail) number(2);
     }
-    void element(char c) {
-        switch (c) {
-        case 'b':
-        case 't': number(1); break;
-        case 'w': number(2); break;
-        case 'd': number(4); break;
-        case 's': string(); break;
-        case 'v': variable(); break;
-        case 'e': expression(); break;
-        case 'S': counted('s', false); break;
-        case 'B': counted('b', false); break;
-        case 'W': counted('w', false); break;
-        case 'V': counted('v', false); break;
-        case 'O': counted('w', true); break;
-        case '?':
-            if (last_ != WatchOff && last_ != WatchOn) variable();
-            break;
-        case 'G':
-            if (last_ != LayoutReset) counted('w', false);
-            break;
-        case 'F': {
-            size_t countAt = bytes.size();
-            bytes.push_back(0);
+    void flagValues() {
+        size_t countAt = bytes.size();
+        bytes.push_back(0);
+        number(2);
+        if (t_.next() != "[") ok_ = false;
+        int count = 0;
+        while (ok_ && t_.more() && t_.t[t_.i] != "]") {
             number(2);
-            if (t_.next() != "[") ok_ = false;
-            int count = 0;
-            while (ok_ && t_.more() && t_.t[t_.i] != "]") {
-                number(2);
-                ++count;
-            }
-            if (t_.next() != "]") ok_ = false;
-            bytes[countAt] = uint8_t(count);
-            break;
+            ++count;
         }
-        case 'Y':
-            number(1);
-            layout(syncEventLayout(int(last_)));
-            break;
-        default: ok_ = false; break;
-        }
+        if (t_.next() != "]") ok_ = false;
+        bytes[countAt] = uint8_t(count);
     }
-    void layout(std::string_view l) {
-        for (size_t i = 0; i < l.size() && ok_; ++i) element(l[i]);
-    }
+    int64_t last() const { return last_; }
+    void fail() { ok_ = false; }
+    void element(char c) { walkOperand(*this, c); }
+    void layout(std::string_view l) { walkLayout(*this, l); }
 
 private:
     Tokens& t_;
