@@ -41,6 +41,9 @@ namespace {
 // The system value S0: what saving the script allows.
 enum SaveRule : int32_t { SaveFree = 0, SaveNoQuickSave = 1, SaveGreyed = 2, SaveNever = 3 };
 
+// The screen mode of WEB: a full screen (1) goes back to a window (0).
+enum ScreenModeKind : int { ScreenWindowed = 0, ScreenFull = 1 };
+
 // TITLEMODE: 0 story play; 1 the title after a reset; 2 the title, nothing
 // reset; 3 the title after a reset with music and saving off.
 enum TitleModeKind : int { TitleStory = 0, TitleReset = 1, TitleKeep = 2, TitleSilent = 3 };
@@ -125,7 +128,7 @@ StepEnd runWEB(StepContext& c) {
     Engine& e = c.engine;
     std::string address = c.text();
     if (!c.ok()) return StepEnd::Normal;
-    if (currentScreenMode(e) == 1) SetScreenMode(e, 0);
+    if (currentScreenMode(e) == ScreenFull) SetScreenMode(e, ScreenWindowed);
     if (!address.empty()) openWebAddress(e, address);
     return StepEnd::EndFrame;
 }

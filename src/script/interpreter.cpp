@@ -1,6 +1,6 @@
 // One step of the interpreter: the stop conditions, the skip rule, the
-// records of the source reader (text, names, waits, statements, labels) and
-// the dispatch of commands to their groups.
+// bounded operand readers, read marking and the dispatch of every record
+// through the command table (command_table.h) to its handler.
 #include "script/interpreter.h"
 
 #include <algorithm>
