@@ -7,7 +7,10 @@
 namespace qarn {
 namespace {
 
-// Layout characters: see Operand.
+// Layout characters: see Operand. A new command is a row here, a keyword
+// with its encoder in command_compiler.cpp and a handler, declared in
+// command_handlers.h, in the *_commands.cpp file of the module it drives;
+// the record-length test checks that the three agree.
 constexpr CommandSpec kCommands[] = {
     {OpNOP, "NOP", "", nullptr},
     {OpMSG, "MSG", "s", runMSG},
