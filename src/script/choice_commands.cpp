@@ -9,6 +9,7 @@
 #include "script/choices.h"
 #include "script/command_handlers.h"
 #include "script/command_table.h"
+#include "script/expression_tokens.h"
 #include "script/record_kinds.h"
 #include "script/variables.h"
 #include "engine.h"
@@ -94,7 +95,7 @@ StepEnd choiceCommand(StepContext& c, int opcode) {
         oc.line = c.line;
         std::string text = oc.text();
         bool shown = true;
-        if (oc.ok() && oc.pos < oc.end && c.slot.code[oc.pos] != 255) shown = oc.condition();
+        if (oc.ok() && oc.pos < oc.end && c.slot.code[oc.pos] != TokenEnd) shown = oc.condition();
         if (!oc.ok()) {
             reportRuntime(e, oc.badReason);
             shown = false;

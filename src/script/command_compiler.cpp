@@ -59,7 +59,7 @@ void textByte(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     c.emit8(toInt(a.text));
 }
-void byteNegative255(ScriptCompiler& c, const Args& a, int op) {
+void byteOrAll(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     int32_t v = a.i(0);
     c.emit8(v < 0 ? kAllSlots : v);
@@ -405,7 +405,7 @@ const Entry kTable[] = {
     {"SETNAME", OpSETNAME, stringByte},      {"CONFIG", OpCONFIG, noOperands},
     {"VIEWER ", OpVIEWER, field0Byte},      {"OVR ", OpOVR, overlay},
     {"WATCH ", OpWATCH, watch},            {"OBJ_SET ", OpOBJ_SET, objectSet},
-    {"OBJ_DEL ", OpOBJ_DEL, byteNegative255},{"OBJ_IN ", OpOBJ_IN, objectIn},
+    {"OBJ_DEL ", OpOBJ_DEL, byteOrAll},{"OBJ_IN ", OpOBJ_IN, objectIn},
     {"OBJ_OUT ", OpOBJ_IN, objectOut},     {"OBJ_MOV ", OpOBJ_IN, objectMove},
     {"ANIM ", OpANIM, field0String},      {"MAINTENANCE", OpMAINTENANCE, textByte},
     {"BREAK", OpBREAK, noOperands},        {"MAKE_MASK ", OpMAKE_MASK, textByte},
@@ -418,7 +418,7 @@ const Entry kTable[] = {
     {"OUT_SPR ", OpOUT_SPR, byteThreeWords}, {"MOV_SPR", OpMOV_SPR, byteThreeWords},
     {"CLICK", OpCLICK, noOperands},        {"CLS", OpCLS, noOperands},
     {"POS_SPR ", OpPOS_SPR, byteThreeWords}, {"MFADE", OpMFADE, wordString},
-    {"CHAR", OpCHAR, character},          {"DEL_CHAR", OpDEL_CHAR, byteNegative255},
+    {"CHAR", OpCHAR, character},          {"DEL_CHAR", OpDEL_CHAR, byteOrAll},
     {"MEMCLR", OpMEMCLR, noOperands},       {"MULTI ", OpMULTI, field0String},
     {"CHG_TW ", OpCHG_TW, changeWindow},    {"TW_MODE", OpTW_MODE, field0Byte},
     {"TRANS_SPR", OpTRANS_SPR, twoBytes},      {"ZOOM_SPR", OpZOOM_SPR, byteTwoWords},

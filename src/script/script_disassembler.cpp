@@ -2,6 +2,7 @@
 
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
+#include "script/expression_tokens.h"
 #include "script/quoted_text.h"
 #include "script/variable_banks.h"
 
@@ -17,23 +18,23 @@ const CommandSpec* commandOf(int kind) { return findCommand(kind); }
 
 const char* operatorName(uint8_t t) {
     switch (t) {
-    case 238: return "+";
-    case 239: return "-";
-    case 240: return "*";
-    case 241: return "/";
-    case 242: return "band";
-    case 243: return "bor";
-    case 244: return "%";
-    case 245: return "=";
-    case 246: return "<>";
-    case 247: return ">";
-    case 248: return ">=";
-    case 249: return "<";
-    case 250: return "<=";
-    case 251: return "&";
-    case 252: return "|";
-    case 253: return "[";
-    case 254: return "]";
+    case TokenAdd: return "+";
+    case TokenSub: return "-";
+    case TokenMul: return "*";
+    case TokenDiv: return "/";
+    case TokenBitAnd: return "band";
+    case TokenBitOr: return "bor";
+    case TokenMod: return "%";
+    case TokenEq: return "=";
+    case TokenNe: return "<>";
+    case TokenGt: return ">";
+    case TokenGe: return ">=";
+    case TokenLt: return "<";
+    case TokenLe: return "<=";
+    case TokenAnd: return "&";
+    case TokenOr: return "|";
+    case TokenOpen: return "[";
+    case TokenClose: return "]";
     default: return nullptr;
     }
 }
@@ -122,18 +123,18 @@ public:
         for (;;) {
             uint32_t t = take(1);
             if (!ok_) return;
-            if (t == 255) break;
-            if (t <= 0xEA) {
+            if (t == TokenEnd) break;
+            if (t <= kLastVariableByte) {
                 uint32_t lo = take(1);
                 if (!ok_) return;
                 out_ << ' ' << variableName(uint16_t((t << 8) | lo));
-            } else if (t == 235) {
+            } else if (t == TokenByte) {
                 uint32_t v = take(1);
                 out_ << ' ' << v;
-            } else if (t == 236) {
+            } else if (t == TokenWord) {
                 int32_t v = int16_t(take(2));
                 out_ << ' ' << v << ((v >= 0 && v < 256) ? ":w" : "");
-            } else if (t == 237) {
+            } else if (t == TokenLong) {
                 int32_t v = int32_t(take(4));
                 out_ << ' ' << v << ((v >= -32768 && v <= 32767) ? ":d" : "");
             } else {
@@ -266,7 +267,7 @@ public:
             }
             if (s == "}") break;
             bool isOperator = false;
-            for (int op = 238; op <= 254; ++op) {
+            for (int op = TokenAdd; op <= TokenClose; ++op) {
                 if (s == operatorName(uint8_t(op))) {
                     bytes.push_back(uint8_t(op));
                     isOperator = true;
@@ -279,13 +280,13 @@ public:
                 if (!parseNumber(s, v)) ok_ = false;
                 bool w = s.ends_with(":w"), d = s.ends_with(":d");
                 if (!w && !d && v >= 0 && v < 256) {
-                    bytes.push_back(235);
+                    bytes.push_back(TokenByte);
                     put(uint32_t(v), 1);
                 } else if (!d && v >= -32768 && v <= 32767) {
-                    bytes.push_back(236);
+                    bytes.push_back(TokenWord);
                     put(uint32_t(v), 2);
                 } else {
-                    bytes.push_back(237);
+                    bytes.push_back(TokenLong);
                     put(uint32_t(v), 4);
                 }
                 continue;
@@ -293,7 +294,7 @@ public:
             t_.i--;
             variable(true);
         }
-        bytes.push_back(255);
+        bytes.push_back(TokenEnd);
     }
     void counted(char what, bool tail) {
         if (t_.next() != "[") ok_ = false;
