@@ -38,22 +38,24 @@ int32_t timeField(const Args& a, int n) {
     return s.empty() ? 1 : toInt(s);
 }
 
-void noOperands(ScriptCompiler& c, const Args&, int op) { c.emit8(op); }
+// Field n of the line is operand n of the command's layout: numbers in
+// their size, strings pooled.
+void fieldsInOrder(ScriptCompiler& c, const Args& a, int op) {
+    c.emit8(op);
+    const std::string_view layout = findCommand(op)->layout;
+    for (size_t n = 0; n < layout.size(); ++n) {
+        switch (Operand(layout[n])) {
+        case Operand::Byte: c.emit8(a.i(int(n))); break;
+        case Operand::Int16: c.emit16(a.i(int(n))); break;
+        case Operand::Int32: c.emit32(a.i(int(n))); break;
+        case Operand::String: c.emitPooled(a.f(int(n))); break;
+        default: break; // no keyword with such a layout is encoded this way
+        }
+    }
+}
 void textString(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     c.emitPooled(a.text);
-}
-void field0String(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emitPooled(a.f(0));
-}
-void field0Byte(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-}
-void field0Word(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit16(a.i(0));
 }
 void textByte(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
@@ -99,11 +101,6 @@ void clearSprites(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     c.emitTime(timeField(a, 0));
 }
-void seLoop(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emitPooled(a.f(0));
-    c.emit8(a.i(1));
-}
 void seOff(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     c.emit8(a.text.empty() ? kAllSlots : a.i(0));
@@ -118,12 +115,6 @@ void chain(ScriptCompiler& c, const Args& a, int) { jumpTo(c, a, 1); }
 void elseCommand(ScriptCompiler& c, const Args&, int op) {
     c.emit8(op);
     c.setBlockKind(BlockCondition);
-}
-void shake(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emit16(a.i(1));
-    c.emit16(a.i(2));
 }
 void until(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
@@ -152,11 +143,6 @@ void bring(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(int32_t(numbers.size()));
     for (int32_t v : numbers) c.emit8(v);
 }
-void stringByte(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emitPooled(a.f(0));
-    c.emit8(a.i(1));
-}
 void watch(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     if (a.text == "ON") {
@@ -167,14 +153,6 @@ void watch(ScriptCompiler& c, const Args& a, int op) {
         c.emit8(a.i(0));
         c.emit16(encodeVariableRef(a.f(1)));
     }
-}
-void objectSet(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emitPooled(a.f(1));
-    c.emit16(a.i(2));
-    c.emit16(a.i(3));
-    c.emit8(a.i(4));
 }
 void objectMotion(ScriptCompiler& c, const Args& a, ObjectMotion kind) {
     c.emit8(OpOBJ_IN);
@@ -223,71 +201,6 @@ void rollMode(ScriptCompiler& c, const Args& a, int op) {
 void update(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
     c.emitTime(a.i(0));
-}
-void byteThreeWords(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    for (int n = 1; n <= 3; ++n) c.emit16(a.i(n));
-}
-void wordString(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit16(a.i(0));
-    c.emitPooled(a.f(1));
-}
-void character(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emitPooled(a.f(1));
-    c.emit16(a.i(2));
-    c.emit16(a.i(3));
-}
-void changeWindow(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emitPooled(a.f(0));
-    for (int n = 1; n <= 10; ++n) c.emit16(a.i(n));
-}
-void twoBytes(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emit8(a.i(1));
-}
-void byteTwoWords(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emit16(a.i(1));
-    c.emit16(a.i(2));
-}
-void wordByte(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit16(a.i(0));
-    c.emit8(a.i(1));
-}
-void fourWords(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    for (int n = 0; n <= 3; ++n) c.emit16(a.i(n));
-}
-void stringWordByte(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emitPooled(a.f(0));
-    c.emit16(a.i(1));
-    c.emit8(a.i(2));
-}
-void stringWord(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emitPooled(a.f(0));
-    c.emit16(a.i(1));
-}
-void readFlag(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emit32(a.i(1));
-    c.emit32(a.i(2));
-}
-void seenFlag(ScriptCompiler& c, const Args& a, int op) {
-    c.emit8(op);
-    c.emit8(a.i(0));
-    c.emitPooled(a.f(1));
-    c.emitPooled(a.f(2));
 }
 void setSprite(ScriptCompiler& c, const Args& a, int op) {
     c.emit8(op);
@@ -386,52 +299,52 @@ const Entry kTable[] = {
     {"BG ", OpBG, background},          {"GRA ", OpBG, background},
     {"BGKEEP ", OpBGKEEP, background},      {"SPR", OpSPR, sprite},
     {"CLRS", OpCLRS, clearSprites},       {"CLRB", OpCLRS, clearSprites},
-    {"CV ", OpCV, textString},          {"SE ", OpSE, field0String},
-    {"SELOOP", OpSELOOP, seLoop},           {"SEOFF", OpSEOFF, seOff},
-    {"XFADE ", OpXFADE, noOperands},       {"MUSIC ", OpMUSIC, field0Word},
+    {"CV ", OpCV, textString},          {"SE ", OpSE, fieldsInOrder},
+    {"SELOOP", OpSELOOP, fieldsInOrder},           {"SEOFF", OpSEOFF, seOff},
+    {"XFADE ", OpXFADE, fieldsInOrder},       {"MUSIC ", OpMUSIC, fieldsInOrder},
     {"JMP ", OpJMP, jump},               {"CHAIN ", OpJMP, chain},
     {"CALL ", OpCALL, textString},        {"GO ", OpGO, textString},
     {"IF ", OpIF, ifCommand},           {"ELSE", OpELSE, elseCommand},
-    {"END", OpEND, noOperands},          {"RETURN", OpEND, noOperands},
-    {"STOP", OpSTOP, noOperands},         {"SHAKE ", OpSHAKE, shake},
-    {"WIN_OPEN", OpWIN_OPEN, field0Word},     {"WIN_CLOSE", OpWIN_CLOSE, field0Word},
-    {"SLEEP ", OpSLEEP, field0Word},       {"UNTIL", OpUNTIL, until},
-    {"GAMEINIT", OpGAMEINIT, noOperands},     {"LOOP", OpLOOP, loop},
+    {"END", OpEND, fieldsInOrder},          {"RETURN", OpEND, fieldsInOrder},
+    {"STOP", OpSTOP, fieldsInOrder},         {"SHAKE ", OpSHAKE, fieldsInOrder},
+    {"WIN_OPEN", OpWIN_OPEN, fieldsInOrder},     {"WIN_CLOSE", OpWIN_CLOSE, fieldsInOrder},
+    {"SLEEP ", OpSLEEP, fieldsInOrder},       {"UNTIL", OpUNTIL, until},
+    {"GAMEINIT", OpGAMEINIT, fieldsInOrder},     {"LOOP", OpLOOP, loop},
     {"BRING ", OpBRING, bring},            {"TITLE ", OpTITLE, textString},
-    {"SAVECTRL ", OpSAVECTRL, field0Byte},    {"MASK", OpMASK, textString},
-    {"MAP", OpMAP, textString},          {"DBG_MODE", OpDBG_MODE, field0Byte},
-    {"GAMECLR", OpGAMECLR, noOperands},      {"EXITGAME", OpEXITGAME, noOperands},
-    {"LOAD", OpLOAD, field0Byte},         {"CJMP", OpCJMP, unknown},
-    {"SETNAME", OpSETNAME, stringByte},      {"CONFIG", OpCONFIG, noOperands},
-    {"VIEWER ", OpVIEWER, field0Byte},      {"OVR ", OpOVR, overlay},
-    {"WATCH ", OpWATCH, watch},            {"OBJ_SET ", OpOBJ_SET, objectSet},
+    {"SAVECTRL ", OpSAVECTRL, fieldsInOrder},    {"MASK", OpMASK, textString},
+    {"MAP", OpMAP, textString},          {"DBG_MODE", OpDBG_MODE, fieldsInOrder},
+    {"GAMECLR", OpGAMECLR, fieldsInOrder},      {"EXITGAME", OpEXITGAME, fieldsInOrder},
+    {"LOAD", OpLOAD, fieldsInOrder},         {"CJMP", OpCJMP, unknown},
+    {"SETNAME", OpSETNAME, fieldsInOrder},      {"CONFIG", OpCONFIG, fieldsInOrder},
+    {"VIEWER ", OpVIEWER, fieldsInOrder},      {"OVR ", OpOVR, overlay},
+    {"WATCH ", OpWATCH, watch},            {"OBJ_SET ", OpOBJ_SET, fieldsInOrder},
     {"OBJ_DEL ", OpOBJ_DEL, byteOrAll},{"OBJ_IN ", OpOBJ_IN, objectIn},
     {"OBJ_OUT ", OpOBJ_IN, objectOut},     {"OBJ_MOV ", OpOBJ_IN, objectMove},
-    {"ANIM ", OpANIM, field0String},      {"MAINTENANCE", OpMAINTENANCE, textByte},
-    {"BREAK", OpBREAK, noOperands},        {"MAKE_MASK ", OpMAKE_MASK, textByte},
+    {"ANIM ", OpANIM, fieldsInOrder},      {"MAINTENANCE", OpMAINTENANCE, textByte},
+    {"BREAK", OpBREAK, fieldsInOrder},        {"MAKE_MASK ", OpMAKE_MASK, textByte},
     {"TW_SET", OpTW_SET, textByte},         {"WEB ", OpWEB, web},
-    {"FACE", OpFACE, face},               {"VSYNC", OpVSYNC, noOperands},
-    {"OBJ ", OpOBJ, objectVars},         {"SPECIAL", OpSPECIAL, field0Byte},
+    {"FACE", OpFACE, face},               {"VSYNC", OpVSYNC, fieldsInOrder},
+    {"OBJ ", OpOBJ, objectVars},         {"SPECIAL", OpSPECIAL, fieldsInOrder},
     {"SCROLL ", OpSCROLL, scroll},          {"ROLLMODE ", OpROLLMODE, rollMode},
-    {"GRA_ENTRY ", OpGRA_ENTRY, textString},   {"GAME", OpGAME, noOperands},
-    {"UPDATE", OpUPDATE, update},           {"IN_SPR ", OpIN_SPR, byteThreeWords},
-    {"OUT_SPR ", OpOUT_SPR, byteThreeWords}, {"MOV_SPR", OpMOV_SPR, byteThreeWords},
-    {"CLICK", OpCLICK, noOperands},        {"CLS", OpCLS, noOperands},
-    {"POS_SPR ", OpPOS_SPR, byteThreeWords}, {"MFADE", OpMFADE, wordString},
-    {"CHAR", OpCHAR, character},          {"DEL_CHAR", OpDEL_CHAR, byteOrAll},
-    {"MEMCLR", OpMEMCLR, noOperands},       {"MULTI ", OpMULTI, field0String},
-    {"CHG_TW ", OpCHG_TW, changeWindow},    {"TW_MODE", OpTW_MODE, field0Byte},
-    {"TRANS_SPR", OpTRANS_SPR, twoBytes},      {"ZOOM_SPR", OpZOOM_SPR, byteTwoWords},
-    {"DICT", OpDICT, field0Word},         {"SAVE_THMB", OpSAVE_THMB, field0String},
-    {"LPSEFO", OpLPSEFO, wordByte},         {"BGZOOM", OpBGZOOM, fourWords},
-    {"LPSEFI", OpLPSEFI, stringWordByte},  {"LPSEXF", OpLPSEXF, stringWord},
-    {"READFLAG", OpREADFLAG, readFlag},      {"SEENFLAG", OpSEENFLAG, seenFlag},
+    {"GRA_ENTRY ", OpGRA_ENTRY, textString},   {"GAME", OpGAME, fieldsInOrder},
+    {"UPDATE", OpUPDATE, update},           {"IN_SPR ", OpIN_SPR, fieldsInOrder},
+    {"OUT_SPR ", OpOUT_SPR, fieldsInOrder}, {"MOV_SPR", OpMOV_SPR, fieldsInOrder},
+    {"CLICK", OpCLICK, fieldsInOrder},        {"CLS", OpCLS, fieldsInOrder},
+    {"POS_SPR ", OpPOS_SPR, fieldsInOrder}, {"MFADE", OpMFADE, fieldsInOrder},
+    {"CHAR", OpCHAR, fieldsInOrder},          {"DEL_CHAR", OpDEL_CHAR, byteOrAll},
+    {"MEMCLR", OpMEMCLR, fieldsInOrder},       {"MULTI ", OpMULTI, fieldsInOrder},
+    {"CHG_TW ", OpCHG_TW, fieldsInOrder},    {"TW_MODE", OpTW_MODE, fieldsInOrder},
+    {"TRANS_SPR", OpTRANS_SPR, fieldsInOrder},      {"ZOOM_SPR", OpZOOM_SPR, fieldsInOrder},
+    {"DICT", OpDICT, fieldsInOrder},         {"SAVE_THMB", OpSAVE_THMB, fieldsInOrder},
+    {"LPSEFO", OpLPSEFO, fieldsInOrder},         {"BGZOOM", OpBGZOOM, fieldsInOrder},
+    {"LPSEFI", OpLPSEFI, fieldsInOrder},  {"LPSEXF", OpLPSEXF, fieldsInOrder},
+    {"READFLAG", OpREADFLAG, fieldsInOrder},      {"SEENFLAG", OpSEENFLAG, fieldsInOrder},
     {"SET_SPR", OpSET_SPR, setSprite},      {"BG_ANIM", OpBG_ANIM, backgroundAnimation},
-    {"BGCV", OpBGCV, textString},        {"EXIT_KAISO", OpEXIT_KAISO, noOperands},
-    {"CALL2 ", OpCALL2, textString},      {"MANPU ", OpMANPU, stringByte},
+    {"BGCV", OpBGCV, textString},        {"EXIT_KAISO", OpEXIT_KAISO, fieldsInOrder},
+    {"CALL2 ", OpCALL2, textString},      {"MANPU ", OpMANPU, fieldsInOrder},
     {"SELTREE", OpSELTREE, textString},     {"FLAGSET ", OpFLAGSET, flagSetCommand},
-    {"FLAGSET2 ", OpFLAGSET2, flagSet2Command}, {"FULLOPEN", OpFULLOPEN, noOperands},
-    {"OBJECT", OpMANPU, stringByte},      {"TITLEMODE ", OpTITLEMODE, field0Byte},
+    {"FLAGSET2 ", OpFLAGSET2, flagSet2Command}, {"FULLOPEN", OpFULLOPEN, fieldsInOrder},
+    {"OBJECT", OpMANPU, fieldsInOrder},      {"TITLEMODE ", OpTITLEMODE, fieldsInOrder},
     {"SYNC", OpSYNC, sync},
 };
 
