@@ -76,8 +76,8 @@ StepEnd blockOpen(StepContext& c) {
     c.u8(); // block kind: only the closing record acts on it
     int32_t after = c.u16();
     if (!c.ok()) return StepEnd::Normal;
-    if (in.skipNext == 1) {
-        in.skipNext = 2;
+    if (in.skipNext == SkipNextRecord) {
+        in.skipNext = SkipBlockDone;
         jumpWithin(c, after);
         return StepEnd::Normal;
     }
@@ -92,7 +92,7 @@ StepEnd blockClose(StepContext& c) {
     if (!c.ok()) return StepEnd::Normal;
     if (in.blockDepth <= 0) {
         reportRuntime(e, "ブロックネストエラー。停止します。");
-        e.game.mode = 0;
+        e.game.mode = kModeStopped;
         return StepEnd::EndFrame;
     }
     --in.blockDepth;
@@ -160,7 +160,7 @@ StepEnd returnCommand(StepContext& c) {
     }
     if (in.callDepth <= 0) {
         reportRuntime(e, "ネストエラーでリターンできない");
-        e.game.mode = 0;
+        e.game.mode = kModeStopped;
         return StepEnd::EndFrame;
     }
     in.blockDepth = in.callBlockDepth[static_cast<size_t>(in.callDepth)];
@@ -169,7 +169,7 @@ StepEnd returnCommand(StepContext& c) {
     const std::string caller = in.callScript[frame];
     if (loadInto(e, caller, kMainSlot, in.callDepth) != 0) {
         reportMissingScript(e, caller);
-        e.game.mode = 0;
+        e.game.mode = kModeStopped;
         return StepEnd::EndFrame;
     }
     ScriptSlot& main = e.scriptSlots[kMainSlot];
@@ -215,7 +215,7 @@ bool enterBlock(Engine& e) {
     InterpreterState& in = e.interp;
     if (in.blockDepth >= kMaxBlockDepth) {
         reportRuntime(e, "ブロックネストエラー。停止します。");
-        e.game.mode = 0;
+        e.game.mode = kModeStopped;
         return false;
     }
     ++in.blockDepth;
@@ -254,14 +254,14 @@ StepEnd runCALL2(StepContext& c) { return subScriptCommand(c); }
 // IF and LOOP: a false condition skips the next record (or block).
 StepEnd runIF(StepContext& c) {
     bool holds = c.condition();
-    if (c.ok()) c.engine.interp.skipNext = holds ? 0 : 1;
+    if (c.ok()) c.engine.interp.skipNext = holds ? SkipNone : SkipNextRecord;
     return StepEnd::Normal;
 }
 StepEnd runLOOP(StepContext& c) { return runIF(c); }
 
 StepEnd runELSE(StepContext& c) {
     InterpreterState& in = c.engine.interp;
-    in.skipNext = in.skipNext == 2 ? 0 : 1;
+    in.skipNext = in.skipNext == SkipBlockDone ? SkipNone : SkipNextRecord;
     return StepEnd::Normal;
 }
 

@@ -24,6 +24,11 @@ namespace {
 // The setting G65: which text the skip mode passes over.
 enum SkipRuleValue : int32_t { SkipReadOnly = 0, SkipAsRequested = 1, SkipEverything = 2 };
 
+// The system value S12: how a running full-screen effect (mediaState)
+// holds the script: 0 every kind, 1 all but a display effect started over a
+// running one (3); any other value none.
+enum MediaWaitRuleValue : int32_t { MediaHoldsScript = 0, MediaHoldsFullScreenEffects = 1 };
+
 size_t usableLength(const ScriptSlot& slot) {
     return std::min(static_cast<size_t>(std::max(slot.codeLength, 0)), slot.code.size());
 }
@@ -46,7 +51,7 @@ int ranOffTheCode(Engine& e, int slotIndex) {
         mirrorMainSlot(e);
         return 0;
     }
-    e.game.mode = 0;
+    e.game.mode = kModeStopped;
     mirrorMainSlot(e);
     return 1;
 }
@@ -211,12 +216,12 @@ int scriptStep(Engine& e) {
     InterpreterState& in = e.interp;
     // Play stopped (a stray "}", a RETURN without a caller): nothing runs
     // until something else sets the mode.
-    if (gm.mode == 0) return 1;
+    if (gm.mode == kModeStopped) return 1;
     if (gm.symbolState != 0 || gm.systemMenuState == 3) return 1;
     if (gm.waitKind != WaitRunning && gm.mode != ModeStaffRoll) return 1;
     const int32_t mediaRule = e.vars.s[sysval::MediaWaitRule];
-    if (mediaRule == 0 && gm.mediaState != 0) return 1;
-    if (mediaRule == 1 && gm.mediaState != 0 && gm.mediaState < 3) return 1;
+    if (mediaRule == MediaHoldsScript && gm.mediaState != 0) return 1;
+    if (mediaRule == MediaHoldsFullScreenEffects && gm.mediaState != 0 && gm.mediaState < 3) return 1;
     if (messageWindowFading(e)) return 1;
 
     const int slotIndex = in.subScriptActive ? kSubSlot : kMainSlot;
@@ -230,8 +235,8 @@ int scriptStep(Engine& e) {
     e.scriptErrors.line = slot.line;
     const int kind = end > p + 3 ? slot.code[p + 3] : 0;
 
-    if (in.skipNext == 1 && kind != KindBlockOpen) {
-        in.skipNext = 0;
+    if (in.skipNext == SkipNextRecord && kind != KindBlockOpen) {
+        in.skipNext = SkipNone;
         slot.position = static_cast<int32_t>(end);
         in.workPosition = slot.position;
         mirrorMainSlot(e);

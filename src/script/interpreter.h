@@ -35,6 +35,13 @@ enum SyncEventKind : int32_t {
     SyncWait = 6,       // W: no action
 };
 
+// InterpreterState::skipNext.
+enum SkipNextState : int32_t {
+    SkipNone = 0,       // the next record runs
+    SkipNextRecord = 1, // a false IF or LOOP: the next record (or block) is skipped
+    SkipBlockDone = 2,  // a block was just skipped (an ELSE after it runs)
+};
+
 struct SyncEvent {
     int32_t time = 0;   // ms after the start of the current voice
     int32_t kind = SyncNothing;

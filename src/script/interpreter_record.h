@@ -71,6 +71,10 @@ bool jumpWithin(StepContext& c, int32_t position);
 // the text colour.
 int32_t markRead(StepContext& c);
 
+// The game mode in which nothing runs: play stopped (a stray "}", a RETURN
+// without a caller, a block nested too deep) until something sets a mode.
+inline constexpr int32_t kModeStopped = 0;
+
 // Sizes of the tables that command operands index.
 inline constexpr int kSpriteSlots = 40;
 inline constexpr int kGroupSlots = 5;
