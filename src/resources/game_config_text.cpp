@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "resources/bytes.h"
 #include "resources/game_config.h"
+#include "script/quoted_text.h"
 
 namespace qarn {
 namespace {
@@ -25,72 +26,11 @@ size_t elementSize(T t) {
 
 size_t byteSize(const ConfigField& f) { return f.type == T::Text ? f.count : f.count * elementSize(f.type); }
 
-// A text field as a quoted UTF-8 text; "\xNN" stands for one Shift-JIS
-// byte. Texts that do not convert to UTF-8 and back unchanged are written
-// with every non-ASCII byte escaped, so that any file reads back the same.
-std::string quoteText(std::string_view sjis) {
-    std::string utf8 = toUtf8(sjis);
-    auto back = fromUtf8(utf8);
-    const bool convertible = back && *back == sjis;
-    std::string_view shown = convertible ? std::string_view(utf8) : sjis;
-    std::string out = "\"";
-    for (char c : shown) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7F || (!convertible && u >= 0x80)) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Reads a quoted text into Shift-JIS bytes; false on bad syntax or text that
-// Shift-JIS cannot hold.
-bool unquoteText(std::string_view v, std::string& sjis) {
-    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return false;
-    v = v.substr(1, v.size() - 2);
-    std::string run; // UTF-8 waiting for conversion
-    auto flush = [&]() {
-        auto converted = fromUtf8(run);
-        if (!converted) return false;
-        sjis += *converted;
-        run.clear();
-        return true;
-    };
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i] == '"') return false;
-        if (v[i] != '\\') {
-            run += v[i];
-            continue;
-        }
-        if (++i >= v.size()) return false;
-        if (v[i] == 'x') {
-            if (i + 2 >= v.size()) return false;
-            int h = hexDigit(v[i + 1]), l = hexDigit(v[i + 2]);
-            if (h < 0 || l < 0) return false;
-            if (!flush()) return false;
-            sjis += static_cast<char>(h * 16 + l);
-            i += 2;
-        } else if (v[i] == '"' || v[i] == '\\') {
-            run += v[i];
-        } else {
-            return false;
-        }
-    }
-    return flush();
 }
 
 std::vector<std::string> splitCommas(std::string_view v) {
@@ -139,7 +79,7 @@ std::string configToText(std::string_view input) {
         out += f.key + " = ";
         if (f.type == T::Text) {
             std::string_view t(bytes.data() + f.offset, f.count);
-            out += quoteText(t.substr(0, std::min(t.find('\0'), t.size())));
+            out += quoteSjisText(t.substr(0, std::min(t.find('\0'), t.size())));
         } else {
             for (size_t i = 0; i < f.count; ++i) {
                 size_t at = f.offset + i * elementSize(f.type);
@@ -221,8 +161,8 @@ std::optional<std::string> configFromText(std::string_view text, std::string& er
         lineNo = it->second.first;
         const std::string& value = it->second.second;
         if (f.type == T::Text) {
-            auto sjis = std::make_optional<std::string>();
-            if (!unquoteText(value, *sjis))
+            auto sjis = unquoteSjisText(value);
+            if (!sjis)
                 return fail(f.key + ": expected a quoted text that Shift-JIS can hold");
             if (sjis->size() > f.count)
                 return fail(f.key + ": text longer than " + std::to_string(f.count) + " bytes");

@@ -1,4 +1,5 @@
 #include "script/expression_compiler.h"
+#include "script/expression_tokens.h"
 
 #include "platform/text_encoding.h"
 #include "script/script_errors.h"
@@ -20,27 +21,26 @@ int hexValue(char c) {
 
 void emitConstant(std::vector<uint8_t>& out, int32_t c) {
     if (c >= 0 && c < 256) {
-        out.push_back(235);
+        out.push_back(TokenByte);
         out.push_back(static_cast<uint8_t>(c));
     } else if (c >= -32768 && c <= 32767) {
         uint16_t u = static_cast<uint16_t>(c);
-        out.insert(out.end(), {236, uint8_t(u & 0xFF), uint8_t(u >> 8)});
+        out.insert(out.end(), {TokenWord, uint8_t(u & 0xFF), uint8_t(u >> 8)});
     } else {
         uint32_t u = static_cast<uint32_t>(c);
-        out.insert(out.end(), {237, uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
+        out.insert(out.end(), {TokenLong, uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
     }
 }
 
+// The indexes an expression accepts per bank (fewer than the bank holds
+// for E and L; Q from 1).
 struct BankRule {
     char letter;
-    uint16_t base;
     uint32_t low, high; // accepted indexes low..high-1
 };
 constexpr BankRule kBanks[] = {
-    {'V', varaddr::V, 0, 10000}, {'B', varaddr::B, 0, 30000}, {'F', varaddr::F, 0, 10000},
-    {'E', varaddr::E, 0, 5000},  {'G', varaddr::G, 0, 100},   {'D', varaddr::D, 0, 1000},
-    {'R', varaddr::R, 0, 1000},  {'S', varaddr::S, 0, 1000},  {'L', varaddr::L, 0, 100},
-    {'Q', varaddr::Q, 1, 1901},
+    {'V', 0, 10000}, {'B', 0, 30000}, {'F', 0, 10000}, {'E', 0, 5000}, {'G', 0, 100},
+    {'D', 0, 1000},  {'R', 0, 1000},  {'S', 0, 1000},  {'L', 0, 100},  {'Q', 1, 1901},
 };
 
 const BankRule* bankRule(char c) {
@@ -80,27 +80,16 @@ uint16_t encodeVariableRef(std::string_view text) {
         return v;
     };
     if (isDigit(text[0])) return static_cast<uint16_t>(varaddr::Q + digitsFrom(0));
-    uint16_t base;
-    switch (text[0]) {
-    case 'V': base = varaddr::V; break;
-    case 'B': base = varaddr::B; break;
-    case 'F': base = varaddr::F; break;
-    case 'E': base = varaddr::E; break;
-    case 'D': base = varaddr::D; break;
-    case 'R': base = varaddr::R; break;
-    case 'S': base = varaddr::S; break;
-    case 'L': base = varaddr::L; break;
-    case 'G': base = varaddr::G; break;
-    case 'Q': base = varaddr::Q; break;
-    default: return 0xFFFF;
-    }
+    const BankRange* bank = bankOfLetter(text[0]);
+    if (!bank) return 0xFFFF;
+    const uint16_t base = bank->base;
     return static_cast<uint16_t>(base + digitsFrom(1));
 }
 
 uint16_t expressionVariableAddress(char bank, uint32_t index, bool& inRange) {
     const BankRule* rule = bankRule(bank);
     inRange = rule && index >= rule->low && index < rule->high;
-    uint32_t address = inRange ? rule->base + index : index & 0xFFFF;
+    uint32_t address = inRange ? bankOfLetter(bank)->base + index : index & 0xFFFF;
     // A variable token's first byte must stay below 0xEB (the constant and
     // operator bytes); such a bare address is replaced by one that reads as
     // out of range.
@@ -169,44 +158,44 @@ size_t compileExpression(std::string_view text, std::vector<uint8_t>& out, Scrip
         uint8_t token = 0;
         size_t take = 1;
         switch (c) {
-        case '+': token = 238; break;
-        case '-': token = 239; break;
-        case '*': token = 240; break;
-        case '/': token = 241; break;
-        case '%': token = 244; break;
+        case '+': token = TokenAdd; break;
+        case '-': token = TokenSub; break;
+        case '*': token = TokenMul; break;
+        case '/': token = TokenDiv; break;
+        case '%': token = TokenMod; break;
         case '=':
-            if (next('<')) token = 250, take = 2;
-            else if (next('>')) token = 248, take = 2;
-            else token = 245;
+            if (next('<')) token = TokenLe, take = 2;
+            else if (next('>')) token = TokenGe, take = 2;
+            else token = TokenEq;
             break;
         case '<':
-            if (next('=')) token = 250, take = 2;
-            else if (next('>')) token = 246, take = 2;
-            else token = 249;
+            if (next('=')) token = TokenLe, take = 2;
+            else if (next('>')) token = TokenNe, take = 2;
+            else token = TokenLt;
             break;
         case '>':
-            if (next('=')) token = 248, take = 2;
-            else token = 247;
+            if (next('=')) token = TokenGe, take = 2;
+            else token = TokenGt;
             break;
         case '&':
-            token = 251;
+            token = TokenAnd;
             take = next('&') ? 2 : 1;
             break;
         case '|':
-            token = 252;
+            token = TokenOr;
             take = next('|') ? 2 : 1;
             break;
-        case '[': token = 253; break;
-        case ']': token = 254; break;
+        case '[': token = TokenOpen; break;
+        case ']': token = TokenClose; break;
         default: break;
         }
         if (token) out.push_back(token);
         i += take;
     }
-    out.push_back(255);
+    out.push_back(TokenEnd);
     return i;
 }
 
-std::vector<uint8_t> alwaysTrueExpression() { return {0x00, 0x00, 245, 0x00, 0x00, 255}; }
+std::vector<uint8_t> alwaysTrueExpression() { return {0x00, 0x00, TokenEq, 0x00, 0x00, TokenEnd}; }
 
 } // namespace qarn

@@ -1,4 +1,5 @@
 #include "script/expression_eval.h"
+#include "script/expression_tokens.h"
 
 #include "script/script_errors.h"
 #include "script/script_messages.h"
@@ -54,7 +55,7 @@ bool compare(Engine& engine, int32_t lhs, Cmp cmp, int32_t rhs) {
 // Length of the token at code[pos], or 0 when it would run past the end.
 size_t tokenLength(std::span<const uint8_t> code, size_t pos) {
     uint8_t t = code[pos];
-    size_t n = t <= 0xEA ? 2 : t == 235 ? 2 : t == 236 ? 3 : t == 237 ? 5 : 1;
+    size_t n = t <= kLastVariableByte ? 2 : t == TokenByte ? 2 : t == TokenWord ? 3 : t == TokenLong ? 5 : 1;
     return pos + n <= code.size() ? n : 0;
 }
 
@@ -83,7 +84,7 @@ bool evaluateExpression(Engine& engine, std::span<const uint8_t> code, size_t& p
         uint8_t t = p[0];
         bool haveOperand = false;
         int32_t operand = 0;
-        if (t <= 0xEA) {
+        if (t <= kLastVariableByte) {
             uint16_t address = static_cast<uint16_t>((p[0] << 8) | p[1]);
             if (statement && !haveTarget) {
                 haveTarget = true;
@@ -92,44 +93,44 @@ bool evaluateExpression(Engine& engine, std::span<const uint8_t> code, size_t& p
                 operand = readVar(engine, address);
                 haveOperand = true;
             }
-        } else if (t == 235) {
+        } else if (t == TokenByte) {
             operand = p[1];
             haveOperand = true;
-        } else if (t == 236) {
+        } else if (t == TokenWord) {
             operand = static_cast<int16_t>(static_cast<uint16_t>(p[1] | (p[2] << 8)));
             haveOperand = true;
-        } else if (t == 237) {
+        } else if (t == TokenLong) {
             operand = static_cast<int32_t>(uint32_t(p[1]) | (uint32_t(p[2]) << 8) | (uint32_t(p[3]) << 16) |
                                            (uint32_t(p[4]) << 24));
             haveOperand = true;
-        } else if (t == 255) {
+        } else if (t == TokenEnd) {
             ended = true;
             break;
-        } else if (t == 251 || t == 252) {
+        } else if (t == TokenAnd || t == TokenOr) {
             bool holds = compare(engine, lhs, cmp, rhs);
-            if (t == 251 && !holds) logic = Logic::False;
-            if (t == 252 && holds) logic = Logic::True;
+            if (t == TokenAnd && !holds) logic = Logic::False;
+            if (t == TokenOr && holds) logic = Logic::True;
             lhs = rhs = 0;
             cmp = Cmp::None;
             op = Op::None;
             sawOperator = true;
-        } else if (t == 253 || t == 254) {
+        } else if (t == TokenOpen || t == TokenClose) {
             op = Op::None;
         } else {
             switch (t) {
-            case 238: op = Op::Add; break;
-            case 239: op = Op::Sub; break;
-            case 240: op = Op::Mul; break;
-            case 241: op = Op::Div; break;
-            case 242: op = Op::And; break;
-            case 243: op = Op::Or; break;
-            case 244: op = Op::Mod; break;
-            case 245: cmp = statement && !sawOperator ? Cmp::Assign : Cmp::Eq; break;
-            case 246: cmp = Cmp::Ne; break;
-            case 247: cmp = Cmp::Gt; break;
-            case 248: cmp = Cmp::Ge; break;
-            case 249: cmp = Cmp::Lt; break;
-            case 250: cmp = Cmp::Le; break;
+            case TokenAdd: op = Op::Add; break;
+            case TokenSub: op = Op::Sub; break;
+            case TokenMul: op = Op::Mul; break;
+            case TokenDiv: op = Op::Div; break;
+            case TokenBitAnd: op = Op::And; break;
+            case TokenBitOr: op = Op::Or; break;
+            case TokenMod: op = Op::Mod; break;
+            case TokenEq: cmp = statement && !sawOperator ? Cmp::Assign : Cmp::Eq; break;
+            case TokenNe: cmp = Cmp::Ne; break;
+            case TokenGt: cmp = Cmp::Gt; break;
+            case TokenGe: cmp = Cmp::Ge; break;
+            case TokenLt: cmp = Cmp::Lt; break;
+            case TokenLe: cmp = Cmp::Le; break;
             default: break;
             }
             sawOperator = true;
@@ -148,7 +149,7 @@ bool evaluateExpression(Engine& engine, std::span<const uint8_t> code, size_t& p
             pos = code.size();
             break;
         }
-        ended = code[pos] == 255;
+        ended = code[pos] == TokenEnd;
         pos += len;
     }
 

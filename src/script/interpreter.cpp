@@ -1,6 +1,6 @@
 // One step of the interpreter: the stop conditions, the skip rule, the
-// records of the source reader (text, names, waits, statements, labels) and
-// the dispatch of commands to their groups.
+// bounded operand readers, read marking and the dispatch of every record
+// through the command table (command_table.h) to its handler.
 #include "script/interpreter.h"
 
 #include <algorithm>
@@ -12,13 +12,22 @@
 #include "script/expression_compiler.h"
 #include "script/expression_eval.h"
 #include "script/interpreter_record.h"
+#include "script/command_table.h"
 #include "script/record_kinds.h"
+#include "script/system_values.h"
+#include "script/setting_values.h"
 #include "engine.h"
 
 namespace qarn {
 namespace {
 
-constexpr int kOpSync = 116;
+// The setting G65: which text the skip mode passes over.
+enum SkipRuleValue : int32_t { SkipReadOnly = 0, SkipAsRequested = 1, SkipEverything = 2 };
+
+// The system value S12: how a running full-screen effect (mediaState)
+// holds the script: 0 every kind, 1 all but a display effect started over a
+// running one (3); any other value none.
+enum MediaWaitRuleValue : int32_t { MediaHoldsScript = 0, MediaHoldsFullScreenEffects = 1 };
 
 size_t usableLength(const ScriptSlot& slot) {
     return std::min(static_cast<size_t>(std::max(slot.codeLength, 0)), slot.code.size());
@@ -42,82 +51,15 @@ int ranOffTheCode(Engine& e, int slotIndex) {
         mirrorMainSlot(e);
         return 0;
     }
-    e.game.mode = 0;
+    e.game.mode = ModeStopped;
     mirrorMainSlot(e);
     return 1;
 }
 
-StepEnd messageRecord(StepContext& c) {
-    Engine& e = c.engine;
-    std::string text = c.text();
-    if (!c.ok()) return StepEnd::Normal;
-    std::string expanded = expandMessageText(e, text);
-    if (e.game.mode == ModeStaffRoll) {
-        addRollLine(e, expanded);
-        return StepEnd::EndFrame;
-    }
-    e.interp.currentMessage = expanded;
-    int32_t colour = markRead(c);
-    showMessageText(e, expanded, colour);
-    if (e.message.skip) e.game.extraSteps = 1;
-    return StepEnd::Normal;
-}
-
-StepEnd speakerRecord(StepContext& c, int kind) {
-    Engine& e = c.engine;
-    std::string name;
-    if (kind == KindPlayerName) {
-        int n = c.u8();
-        if (c.ok() && n > 3) c.fail("プレイヤー名の番号が範囲外");
-        if (!c.ok()) return StepEnd::Normal;
-        name = e.settings.names[static_cast<size_t>(n)];
-        e.interp.speakerNames[static_cast<size_t>(n)] = name;
-    } else {
-        std::string text = c.text();
-        if (!c.ok()) return StepEnd::Normal;
-        name = expandMessageText(e, text);
-    }
-    int32_t colour = markRead(c);
-    showSpeakerName(e, name, colour);
-    e.interp.currentSpeaker = name;
-    return StepEnd::Normal;
-}
-
+// A record kind or opcode without a handler does nothing.
 StepEnd runRecord(StepContext& c, int kind) {
-    Engine& e = c.engine;
-    switch (kind) {
-    case KindMessage: return messageRecord(c);
-    case KindDefinition:
-        c.u16();
-        e.game.extraSteps = 1;
-        return StepEnd::Normal;
-    case KindEmptyLine:
-        if (e.game.mode == ModeStaffRoll) addRollEmptyLine(e);
-        return StepEnd::Normal;
-    case KindPageEnd:
-        if (e.config.textWaitMode != 0) messagePageEnd(e);
-        e.game.waitKind = WaitPageClick;
-        return StepEnd::EndFrame;
-    case KindClickWait:
-        e.game.waitKind = WaitClick;
-        messageClickWait(e, 20);
-        resetPendingPage(e);
-        return StepEnd::EndFrame;
-    case KindStatement: c.statement(); return StepEnd::Normal;
-    case KindLabel: c.u8(); return StepEnd::Normal;
-    case KindBlockOpen:
-    case KindBlockClose:
-    case KindOption: return runFlowRecord(c, kind);
-    case KindPlayerName:
-    case KindSpeakerText: return speakerRecord(c, kind);
-    case KindUnknownCommand: c.u16(); return StepEnd::Normal;
-    case kOpSync: return runSyncCommand(c);
-    default: break;
-    }
-    if (kind < 16) return StepEnd::Normal; // no-operation records
-    StepEnd result = StepEnd::Normal;
-    if (runOtherCommand(c, kind, result)) return result;
-    return runFlowRecord(c, kind);
+    const CommandSpec* command = findCommand(kind);
+    return command && command->run ? command->run(c) : StepEnd::Normal;
 }
 
 } // namespace
@@ -217,6 +159,24 @@ bool jumpWithin(StepContext& c, int32_t position) {
     return true;
 }
 
+bool skipping(const Engine& e) { return e.message.skip != 0; }
+
+void skipModeOff(Engine& e) {
+    e.message.skip = 0;
+    e.vars.s[sysval::SkipMirror] = 0;
+}
+
+bool inRange(StepContext& c, int value, int count, int all) {
+    if ((value >= 0 && value < count) || (all >= 0 && value == all)) return true;
+    reportRuntime(c.engine, "番号が範囲外");
+    return false;
+}
+
+StepEnd extraStep(Engine& e) {
+    e.game.extraSteps = 1;
+    return StepEnd::Normal;
+}
+
 int32_t markRead(StepContext& c) {
     Engine& e = c.engine;
     VariableBanks& v = e.vars;
@@ -230,16 +190,17 @@ int32_t markRead(StepContext& c) {
     if (indexValid) read = (v.readFlags[size_t(index >> 3)] >> (index & 7)) & 1;
 
     const bool heldByCtrl = mw.skipHeldByCtrl != 0;
-    int32_t colour = v.s[30];
+    int32_t colour = v.s[sysval::TextColours];
+    const int32_t skipRule = v.g[setting::SkipRule];
     if (read) {
-        if (v.g[54] != 0) colour = v.s[31];
-        if (v.g[65] == 1 && !heldByCtrl) {
+        if (v.g[setting::ReadColour] != 0) colour = v.s[sysval::ReadTextColour];
+        if (skipRule == SkipAsRequested && !heldByCtrl) {
             mw.skip = mw.secondSkip;
-            v.s[8] = mw.skip;
+            v.s[sysval::SkipMirror] = mw.skip;
         }
-    } else if (v.g[65] < 2 && !heldByCtrl) {
+    } else if (skipRule < SkipEverything && !heldByCtrl) {
         mw.skip = 0;
-        v.s[8] = 0;
+        v.s[sysval::SkipMirror] = 0;
     }
     if (indexValid) v.readFlags[size_t(index >> 3)] |= static_cast<uint8_t>(1u << (index & 7));
     const int32_t state = read ? 1 : 0;
@@ -255,12 +216,12 @@ int scriptStep(Engine& e) {
     InterpreterState& in = e.interp;
     // Play stopped (a stray "}", a RETURN without a caller): nothing runs
     // until something else sets the mode.
-    if (gm.mode == 0) return 1;
+    if (gm.mode == ModeStopped) return 1;
     if (gm.symbolState != 0 || gm.systemMenuState == 3) return 1;
     if (gm.waitKind != WaitRunning && gm.mode != ModeStaffRoll) return 1;
-    const int32_t mediaRule = e.vars.s[12];
-    if (mediaRule == 0 && gm.mediaState != 0) return 1;
-    if (mediaRule == 1 && gm.mediaState != 0 && gm.mediaState < 3) return 1;
+    const int32_t mediaRule = e.vars.s[sysval::MediaWaitRule];
+    if (mediaRule == MediaHoldsScript && gm.mediaState != 0) return 1;
+    if (mediaRule == MediaHoldsFullScreenEffects && gm.mediaState != 0 && gm.mediaState < 3) return 1;
     if (messageWindowFading(e)) return 1;
 
     const int slotIndex = in.subScriptActive ? kSubSlot : kMainSlot;
@@ -274,8 +235,8 @@ int scriptStep(Engine& e) {
     e.scriptErrors.line = slot.line;
     const int kind = end > p + 3 ? slot.code[p + 3] : 0;
 
-    if (in.skipNext == 1 && kind != KindBlockOpen) {
-        in.skipNext = 0;
+    if (in.skipNext == SkipNextRecord && kind != KindBlockOpen) {
+        in.skipNext = SkipNone;
         slot.position = static_cast<int32_t>(end);
         in.workPosition = slot.position;
         mirrorMainSlot(e);
@@ -300,7 +261,7 @@ int scriptStep(Engine& e) {
     case StepEnd::Zero: return 0;
     case StepEnd::Normal: break;
     }
-    return e.vars.s[10] != 0 ? 1 : 0;
+    return e.vars.s[sysval::SingleStep] != 0 ? 1 : 0;
 }
 
 int32_t& timedWaitMs(Engine& e) { return e.interp.sleepMs; }
@@ -308,25 +269,6 @@ int32_t& timedWaitMs(Engine& e) { return e.interp.sleepMs; }
 void clearCallStack(Engine& e) {
     e.interp.callDepth = 0;
     for (auto& name : e.interp.callScript) name.clear();
-}
-
-bool evalCondition(Engine& e, int slotIndex) {
-    if (slotIndex < 0 || slotIndex >= kScriptSlotCount) return false;
-    const ScriptSlot& slot = e.scriptSlots[static_cast<size_t>(slotIndex)];
-    size_t pos = static_cast<size_t>(std::max(e.interp.workPosition, 0));
-    std::span<const uint8_t> code(slot.code.data(), usableLength(slot));
-    bool result = evaluateCondition(e, code, pos);
-    e.interp.workPosition = static_cast<int32_t>(pos);
-    return result;
-}
-
-void execStatement(Engine& e, int slotIndex) {
-    if (slotIndex < 0 || slotIndex >= kScriptSlotCount) return;
-    const ScriptSlot& slot = e.scriptSlots[static_cast<size_t>(slotIndex)];
-    size_t pos = static_cast<size_t>(std::max(e.interp.workPosition, 0));
-    std::span<const uint8_t> code(slot.code.data(), usableLength(slot));
-    executeStatement(e, code, pos);
-    e.interp.workPosition = static_cast<int32_t>(pos);
 }
 
 bool evalTextCondition(Engine& e, const std::string& text) {

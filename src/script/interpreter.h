@@ -35,6 +35,13 @@ enum SyncEventKind : int32_t {
     SyncWait = 6,       // W: no action
 };
 
+// InterpreterState::skipNext.
+enum SkipNextState : int32_t {
+    SkipNone = 0,       // the next record runs
+    SkipNextRecord = 1, // a false IF or LOOP: the next record (or block) is skipped
+    SkipBlockDone = 2,  // a block was just skipped (an ELSE after it runs)
+};
+
 struct SyncEvent {
     int32_t time = 0;   // ms after the start of the current voice
     int32_t kind = SyncNothing;
@@ -111,10 +118,6 @@ int jumpToLabel(Engine& engine, const std::string& labelSjis);
 // (the end of the code when there is none).
 void seekLine(Engine& engine, int32_t line);
 
-// The expression at the interpreter's work position in a slot, as a
-// condition or a statement; the work position moves past it.
-bool evalCondition(Engine& engine, int slot);
-void execStatement(Engine& engine, int slot);
 // Compiles a condition text into slot 3 and evaluates it there; the running
 // script's work position is kept.
 bool evalTextCondition(Engine& engine, const std::string& textSjis);

@@ -1,5 +1,5 @@
 // Inside the interpreter: the record being run, read through bounded
-// operand readers, and the command groups that scriptStep dispatches to.
+// operand readers, and what the command handlers (command_handlers.h) share.
 // Every read stays inside the record's body; a read past it, or a string
 // index past the table, marks the record bad and the step reports it and
 // goes on with the next record.
@@ -71,13 +71,21 @@ bool jumpWithin(StepContext& c, int32_t position);
 // the text colour.
 int32_t markRead(StepContext& c);
 
-// Control flow (script_flow.cpp): JMP/CHAIN, CALL, GO, END/RETURN, CALL2,
-// blocks, IF, ELSE, LOOP, BREAK, option records and the choice commands.
-StepEnd runFlowRecord(StepContext& c, int kind);
-// The SYNC command (sync_events.cpp).
-StepEnd runSyncCommand(StepContext& c);
-// Commands of the engine's own state and the commands handed to other
-// modules (interpreter_commands.cpp). False when the opcode has no command.
-bool runOtherCommand(StepContext& c, int opcode, StepEnd& result);
+// Sizes of the tables that command operands index.
+inline constexpr int kSpriteSlots = 40;
+inline constexpr int kGroupSlots = 5;
+inline constexpr int kObjects = 32;
+
+// The message window skips (skip mode).
+bool skipping(const Engine& engine);
+// Skip mode off, with its mirror S8.
+void skipModeOff(Engine& engine);
+// A slot or object number inside its table (or the "all" value `all` when
+// that is not -1); otherwise reports "番号が範囲外".
+bool inRange(StepContext& c, int value, int count, int all = -1);
+// The drive runs another step without looking at the clock.
+StepEnd extraStep(Engine& engine);
+// One more block level; false (play stops) past the tables.
+bool enterBlock(Engine& engine);
 
 } // namespace qarn

@@ -1,6 +1,7 @@
 #include "script/script_compiler.h"
 
 #include "platform/text_encoding.h"
+#include "script/command_compiler.h"
 #include "script/command_table.h"
 #include "script/compile_warnings.h"
 #include "script/definition_sections.h"
@@ -406,16 +407,16 @@ void ScriptCompiler::compileBlockClose(const std::string& line) {
     int kind = blockKind_[blockDepth_];
     emit8(KindBlockClose);
     emit8(kind);
-    emit16(int32_t(kind == 2 ? loopStart_[blockDepth_] : blockStart_[blockDepth_]));
+    emit16(int32_t(kind == BlockLoop ? loopStart_[blockDepth_] : blockStart_[blockDepth_]));
     put16At(blockStart_[blockDepth_] - 2, uint32_t(code_.size()));
 }
 
 void ScriptCompiler::compileChoice(const std::string& upper, int which) {
-    blockKind_[blockDepth_] = 0;
+    blockKind_[blockDepth_] = BlockPlain;
     switch (which) {
     case ChoiceCjmp: {
         std::string var = afterChars(upper, 6);
-        emit8(52);
+        emit8(OpCJMP);
         emit16(encodeVariableRef(var.empty() ? "S6" : var));
         break;
     }
@@ -425,13 +426,13 @@ void ScriptCompiler::compileChoice(const std::string& upper, int which) {
             pendingWait_ = 0;
         }
         std::string var = afterChars(upper, 8);
-        emit8(33);
+        emit8(OpSELECT);
         emit16(var.empty() ? -1 : encodeVariableRef(var));
         break;
     }
-    case ChoiceSwitch: emit8(42); break;
+    case ChoiceSwitch: emit8(OpSWITCH); break;
     case ChoiceClickMap:
-        emit8(34);
+        emit8(OpCLICKMAP);
         emitPooled(afterChars(upper, 10));
         break;
     }

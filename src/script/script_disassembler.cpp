@@ -2,7 +2,8 @@
 
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
-#include "script/record_kinds.h"
+#include "script/expression_tokens.h"
+#include "script/quoted_text.h"
 #include "script/variable_banks.h"
 
 #include <cstdio>
@@ -12,98 +13,71 @@
 namespace qarn {
 namespace {
 
-// Operand layouts: b byte, w 16-bit, d 32-bit, t time byte, s string index,
-// v variable, e expression, S/B/W/V a count byte and that many strings,
-// bytes, words or variables, O a count byte, that many words and one more
-// word (a choice table). '*' marks the layouts decoded by hand.
-const std::map<int, const char*>& layouts() {
-    static const std::map<int, const char*> m = {
-        {0, ""},     {1, "s"},      {2, "s"},      {3, ""},    {4, ""},     {5, ""},     {6, "e"},
-        {7, "b"},    {8, "bw"},     {9, "bw"},     {10, "se"}, {12, "b"},   {13, "s"},   {14, "s"},
-        {16, "ts"},  {17, "ts"},    {18, "tS"},    {19, "t"},  {20, "s"},   {21, "s"},   {22, "sb"},
-        {23, "b"},   {24, ""},      {25, "w"},     {26, "bs"}, {27, "s"},   {28, "s"},   {29, "e"},
-        {30, ""},    {31, ""},      {32, ""},      {33, "vO"}, {34, "sO"},  {35, "bww"}, {36, "w"},
-        {37, "w"},   {38, "w"},     {39, "b"},     {40, ""},   {41, "e"},   {42, "O"},   {43, "bB"},
-        {44, "s"},   {45, "b"},     {46, "s"},     {47, "s"},  {48, "b"},   {49, ""},    {50, ""},
-        {51, "b"},   {52, "vO"},    {53, "sb"},    {54, ""},   {55, "b"},   {56, "ts"},  {57, "*"},
-        {59, "bswwb"}, {60, "b"},   {61, "bbwwww"}, {65, "s"}, {66, "b"},   {67, ""},    {68, "b"},
-        {69, "b"},   {70, "s"},     {71, "bs"},    {72, ""},   {73, "V"},   {74, "b"},   {75, "sbb"},
-        {76, "bwwb"}, {77, "s"},    {78, ""},      {79, "t"},  {80, "bwww"}, {81, "bwww"}, {82, "bwww"},
-        {83, ""},    {84, ""},      {85, "bwww"},  {86, "ws"}, {87, "bsww"}, {88, "b"},  {89, ""},
-        {90, "s"},   {91, "swwwwwwwwww"}, {92, "b"}, {93, "bb"}, {94, "bww"}, {95, "w"}, {96, "s"},
-        {97, "wb"},  {99, "wwww"},  {100, "swb"},  {101, "sw"}, {102, "bdd"}, {103, "bss"}, {104, "*"},
-        {105, "stb"}, {106, "s"},   {107, ""},     {108, "s"}, {109, "sb"}, {110, "s"},  {111, "bwww"},
-        {112, "*"},  {113, ""},     {115, "b"},    {116, "*"},
-    };
-    return m;
-}
-
-const std::map<int, std::string>& mnemonics() {
-    static const std::map<int, std::string> m = [] {
-        std::map<int, std::string> r = {
-            {KindNothing, "NOP"},      {KindMessage, "MSG"},         {KindDefinition, "DEF"},
-            {KindEmptyLine, "EMPTY"},  {KindPageEnd, "PAGE"},        {KindClickWait, "WAIT"},
-            {KindStatement, "STMT"},   {KindLabel, "LABEL"},         {KindBlockOpen, "OPEN"},
-            {KindBlockClose, "CLOSE"}, {KindOption, "OPTION"},       {KindPlayerName, "PLAYER_NAME"},
-            {KindSpeakerText, "NAME"}, {KindUnknownCommand, "UNKNOWN"},
-            {33, "SELECT"}, {34, "CLICKMAP"}, {42, "SWITCH"}, {52, "CJMP"},
-        };
-        for (const auto& k : commandKeywords()) {
-            std::string name = k.keyword;
-            while (!name.empty() && name.back() == ' ') name.pop_back();
-            r.emplace(k.opcode, name);
-        }
-        return r;
-    }();
-    return m;
-}
+// The mnemonic and operand layout of a record kind, nullptr when unknown.
+const CommandSpec* commandOf(int kind) { return findCommand(kind); }
 
 const char* operatorName(uint8_t t) {
     switch (t) {
-    case 238: return "+";
-    case 239: return "-";
-    case 240: return "*";
-    case 241: return "/";
-    case 242: return "band";
-    case 243: return "bor";
-    case 244: return "%";
-    case 245: return "=";
-    case 246: return "<>";
-    case 247: return ">";
-    case 248: return ">=";
-    case 249: return "<";
-    case 250: return "<=";
-    case 251: return "&";
-    case 252: return "|";
-    case 253: return "[";
-    case 254: return "]";
+    case TokenAdd: return "+";
+    case TokenSub: return "-";
+    case TokenMul: return "*";
+    case TokenDiv: return "/";
+    case TokenBitAnd: return "band";
+    case TokenBitOr: return "bor";
+    case TokenMod: return "%";
+    case TokenEq: return "=";
+    case TokenNe: return "<>";
+    case TokenGt: return ">";
+    case TokenGe: return ">=";
+    case TokenLt: return "<";
+    case TokenLe: return "<=";
+    case TokenAnd: return "&";
+    case TokenOr: return "|";
+    case TokenOpen: return "[";
+    case TokenClose: return "]";
     default: return nullptr;
     }
 }
 
-std::string quote(std::string_view sjis) {
-    std::string out = "\"";
-    // A text is written as UTF-8 when it converts both ways and holds no
-    // control byte; otherwise byte for byte with \xNN escapes (read back raw).
-    std::string utf8 = toUtf8(sjis);
-    auto back = fromUtf8(utf8);
-    bool clean = back && *back == sjis;
-    for (unsigned char c : sjis)
-        if (c < 0x20 || c == 0x7F) clean = false;
-    std::string_view src = clean ? std::string_view(utf8) : sjis;
-    for (unsigned char c : src) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (!clean && (c < 0x20 || c >= 0x7F)) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
+// One operand of a layout (Operand in command_table.h), walked over a side
+// of the listing: the Decoder (record bytes to text) or the Encoder (text to
+// record bytes). The conditional operands look at the number just before.
+template <typename Side>
+void walkLayout(Side& side, std::string_view layout);
+
+template <typename Side>
+void walkOperand(Side& side, char c) {
+    switch (c) {
+    case 'b':
+    case 't': side.number(1); break;
+    case 'w': side.number(2); break;
+    case 'd': side.number(4); break;
+    case 's': side.string(); break;
+    case 'v': side.variable(); break;
+    case 'e': side.expression(); break;
+    case 'S': side.counted('s', false); break;
+    case 'B': side.counted('b', false); break;
+    case 'W': side.counted('w', false); break;
+    case 'V': side.counted('v', false); break;
+    case 'O': side.counted('w', true); break;
+    case '?':
+        if (side.last() != WatchOff && side.last() != WatchOn) side.variable();
+        break;
+    case 'G':
+        if (side.last() != LayoutReset) side.counted('w', false);
+        break;
+    case 'F': side.flagValues(); break;
+    case 'Y':
+        side.number(1);
+        if (side.ok()) walkLayout(side, syncEventLayout(int(side.last())));
+        break;
+    default: side.fail(); break;
     }
-    return out + "\"";
+}
+
+template <typename Side>
+void walkLayout(Side& side, std::string_view layout) {
+    for (size_t i = 0; i < layout.size() && side.ok(); ++i) walkOperand(side, layout[i]);
 }
 
 class Decoder {
@@ -126,6 +100,7 @@ public:
     }
     void number(int bytes) {
         uint32_t v = take(bytes);
+        last_ = v;
         if (ok_) out_ << ' ' << v;
     }
     void string() {
@@ -136,7 +111,7 @@ public:
             return;
         }
         out_ << " #" << v;
-        if (v < script_.strings.size()) comment_ += " " + quote(script_.strings[v]);
+        if (v < script_.strings.size()) comment_ += " " + quoteSjisText(script_.strings[v]);
     }
     // A variable operand of a command: 16 bits, low byte first.
     void variable() {
@@ -148,18 +123,18 @@ public:
         for (;;) {
             uint32_t t = take(1);
             if (!ok_) return;
-            if (t == 255) break;
-            if (t <= 0xEA) {
+            if (t == TokenEnd) break;
+            if (t <= kLastVariableByte) {
                 uint32_t lo = take(1);
                 if (!ok_) return;
                 out_ << ' ' << variableName(uint16_t((t << 8) | lo));
-            } else if (t == 235) {
+            } else if (t == TokenByte) {
                 uint32_t v = take(1);
                 out_ << ' ' << v;
-            } else if (t == 236) {
+            } else if (t == TokenWord) {
                 int32_t v = int16_t(take(2));
                 out_ << ' ' << v << ((v >= 0 && v < 256) ? ":w" : "");
-            } else if (t == 237) {
+            } else if (t == TokenLong) {
                 int32_t v = int32_t(take(4));
                 out_ << ' ' << v << ((v >= -32768 && v <= 32767) ? ":d" : "");
             } else {
@@ -176,53 +151,17 @@ public:
         out_ << " ]";
         if (tail) number(2);
     }
-    void element(char c) {
-        switch (c) {
-        case 'b':
-        case 't': number(1); break;
-        case 'w': number(2); break;
-        case 'd': number(4); break;
-        case 's': string(); break;
-        case 'v': variable(); break;
-        case 'e': expression(); break;
-        case 'S': counted('s', false); break;
-        case 'B': counted('b', false); break;
-        case 'W': counted('w', false); break;
-        case 'V': counted('v', false); break;
-        case 'O': counted('w', true); break;
-        default: ok_ = false; break;
-        }
+    void flagValues() {
+        uint32_t count = take(1);
+        number(2);
+        out_ << " [";
+        for (uint32_t i = 0; i < count && ok_; ++i) number(2);
+        out_ << " ]";
     }
-    void layout(const char* l) {
-        for (; *l && ok_; ++l) element(*l);
-    }
-    void special(int op) {
-        if (op == 57) {
-            uint32_t b = take(1);
-            if (!ok_) return;
-            out_ << ' ' << b;
-            if (b != 254 && b != 255) variable();
-        } else if (op == 104) {
-            uint32_t kind = take(1);
-            if (!ok_) return;
-            out_ << ' ' << kind;
-            if (kind != 3) counted('w', false);
-        } else if (op == 112) {
-            number(1);
-            uint32_t count = take(1);
-            number(2);
-            out_ << " [";
-            for (uint32_t i = 0; i < count && ok_; ++i) number(2);
-            out_ << " ]";
-        } else if (op == 116) {
-            number(2);
-            uint32_t event = take(1);
-            if (!ok_) return;
-            out_ << ' ' << event;
-            static const char* kEvents[] = {"", "sww", "sw", "s", "sw", "s", ""};
-            layout(event <= 6 ? kEvents[event] : "");
-        }
-    }
+    uint32_t last() const { return last_; }
+    void fail() { ok_ = false; }
+    void element(char c) { walkOperand(*this, c); }
+    void layout(std::string_view l) { walkLayout(*this, l); }
 
 private:
     const CompiledScript& script_;
@@ -230,6 +169,7 @@ private:
     size_t n_;
     size_t at_ = 0;
     bool ok_ = true;
+    uint32_t last_ = 0; // the last number, which the conditional operands look at
     std::ostringstream out_;
     std::string comment_;
 };
@@ -267,28 +207,6 @@ std::vector<std::string> tokenize(std::string_view line) {
     return out;
 }
 
-std::optional<std::string> unquote(std::string_view q) {
-    if (q.size() < 2 || q.front() != '"' || q.back() != '"') return std::nullopt;
-    std::string raw;
-    bool escaped = false;
-    for (size_t i = 1; i + 1 < q.size(); ++i) {
-        if (q[i] == '\\' && i + 2 < q.size()) {
-            if (q[i + 1] == 'x' && i + 3 < q.size()) {
-                std::string hex(q.substr(i + 2, 2));
-                raw += char(std::strtol(hex.c_str(), nullptr, 16));
-                escaped = true;
-                i += 3;
-            } else {
-                raw += q[++i];
-            }
-        } else {
-            raw += q[i];
-        }
-    }
-    if (escaped) return raw; // bytes as they were
-    return fromUtf8(raw);
-}
-
 bool parseNumber(const std::string& s, int64_t& v) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -300,16 +218,9 @@ std::optional<uint16_t> parseVariable(const std::string& s) {
     if (s.size() < 2) return std::nullopt;
     int64_t n = 0;
     if (!parseNumber(s.substr(1), n) || n < 0) return std::nullopt;
-    struct Bank {
-        char c;
-        int base, size;
-    };
-    static const Bank banks[] = {{'V', 0, 10000},     {'B', 10000, 30000}, {'F', 40000, 10000},
-                                 {'E', 50000, 1000},  {'D', 51000, 1000},  {'R', 52000, 1000},
-                                 {'S', 53000, 1000},  {'L', 54000, 1000},  {'G', 55000, 100},
-                                 {'Q', 55100, 10000}, {'@', 0, 65536}};
-    for (const Bank& b : banks)
-        if (s[0] == b.c && n < b.size) return uint16_t(b.base + n);
+    if (s[0] == '@') return n < 65536 ? std::optional<uint16_t>(uint16_t(n)) : std::nullopt;
+    const BankRange* bank = bankOfLetter(s[0]);
+    if (bank && n < int64_t(bank->size)) return uint16_t(bank->base + n);
     return std::nullopt;
 }
 
@@ -327,7 +238,11 @@ public:
         if (!parseNumber(t_.next(), v)) ok_ = false;
         return v;
     }
-    void number(int n) { put(uint32_t(num()), n); }
+    void number(int n) {
+        int64_t v = num();
+        last_ = v;
+        put(uint32_t(v), n);
+    }
     void string() {
         std::string s = t_.next();
         int64_t v = 0;
@@ -352,7 +267,7 @@ public:
             }
             if (s == "}") break;
             bool isOperator = false;
-            for (int op = 238; op <= 254; ++op) {
+            for (int op = TokenAdd; op <= TokenClose; ++op) {
                 if (s == operatorName(uint8_t(op))) {
                     bytes.push_back(uint8_t(op));
                     isOperator = true;
@@ -365,13 +280,13 @@ public:
                 if (!parseNumber(s, v)) ok_ = false;
                 bool w = s.ends_with(":w"), d = s.ends_with(":d");
                 if (!w && !d && v >= 0 && v < 256) {
-                    bytes.push_back(235);
+                    bytes.push_back(TokenByte);
                     put(uint32_t(v), 1);
                 } else if (!d && v >= -32768 && v <= 32767) {
-                    bytes.push_back(236);
+                    bytes.push_back(TokenWord);
                     put(uint32_t(v), 2);
                 } else {
-                    bytes.push_back(237);
+                    bytes.push_back(TokenLong);
                     put(uint32_t(v), 4);
                 }
                 continue;
@@ -379,7 +294,7 @@ public:
             t_.i--;
             variable(true);
         }
-        bytes.push_back(255);
+        bytes.push_back(TokenEnd);
     }
     void counted(char what, bool tail) {
         if (t_.next() != "[") ok_ = false;
@@ -394,84 +309,43 @@ public:
         bytes[countAt] = uint8_t(count);
         if (tail) number(2);
     }
-    void element(char c) {
-        switch (c) {
-        case 'b':
-        case 't': number(1); break;
-        case 'w': number(2); break;
-        case 'd': number(4); break;
-        case 's': string(); break;
-        case 'v': variable(); break;
-        case 'e': expression(); break;
-        case 'S': counted('s', false); break;
-        case 'B': counted('b', false); break;
-        case 'W': counted('w', false); break;
-        case 'V': counted('v', false); break;
-        case 'O': counted('w', true); break;
-        default: ok_ = false; break;
-        }
-    }
-    void layout(const char* l) {
-        for (; *l && ok_; ++l) element(*l);
-    }
-    void special(int op) {
-        if (op == 57) {
-            int64_t b = num();
-            put(uint32_t(b), 1);
-            if (b != 254 && b != 255) variable();
-        } else if (op == 104) {
-            int64_t kind = num();
-            put(uint32_t(kind), 1);
-            if (kind != 3) counted('w', false);
-        } else if (op == 112) {
-            number(1);
-            size_t countAt = bytes.size();
-            bytes.push_back(0);
+    void flagValues() {
+        size_t countAt = bytes.size();
+        bytes.push_back(0);
+        number(2);
+        if (t_.next() != "[") ok_ = false;
+        int count = 0;
+        while (ok_ && t_.more() && t_.t[t_.i] != "]") {
             number(2);
-            if (t_.next() != "[") ok_ = false;
-            int count = 0;
-            while (ok_ && t_.more() && t_.t[t_.i] != "]") {
-                number(2);
-                ++count;
-            }
-            if (t_.next() != "]") ok_ = false;
-            bytes[countAt] = uint8_t(count);
-        } else if (op == 116) {
-            number(2);
-            int64_t event = num();
-            put(uint32_t(event), 1);
-            static const char* kEvents[] = {"", "sww", "sw", "s", "sw", "s", ""};
-            layout(event >= 0 && event <= 6 ? kEvents[event] : "");
+            ++count;
         }
+        if (t_.next() != "]") ok_ = false;
+        bytes[countAt] = uint8_t(count);
     }
+    int64_t last() const { return last_; }
+    void fail() { ok_ = false; }
+    void element(char c) { walkOperand(*this, c); }
+    void layout(std::string_view l) { walkLayout(*this, l); }
 
 private:
     Tokens& t_;
     bool ok_ = true;
+    int64_t last_ = 0; // the last number, which the conditional operands look at
 };
 
 } // namespace
 
 std::string variableName(uint16_t a) {
-    struct Bank {
-        char c;
-        uint32_t base, end;
-    };
-    static const Bank banks[] = {{'V', 0, 10000},      {'B', 10000, 40000}, {'F', 40000, 50000},
-                                 {'E', 50000, 51000},  {'D', 51000, 52000}, {'R', 52000, 53000},
-                                 {'S', 53000, 54000},  {'L', 54000, 55000}, {'G', 55000, 55100},
-                                 {'Q', 55100, 65100}};
-    for (const Bank& b : banks)
-        if (a >= b.base && a < b.end) return std::string(1, b.c) + std::to_string(a - b.base);
+    if (const BankRange* b = bankOfAddress(a)) return std::string(1, b->letter) + std::to_string(a - b->base);
     return "@" + std::to_string(a);
 }
 
 std::string disassembleScript(const CompiledScript& s) {
     std::ostringstream out;
     out << "lines " << s.lineCount << '\n';
-    for (size_t i = 0; i < s.strings.size(); ++i) out << "string " << i << ' ' << quote(s.strings[i]) << '\n';
+    for (size_t i = 0; i < s.strings.size(); ++i) out << "string " << i << ' ' << quoteSjisText(s.strings[i]) << '\n';
     for (size_t i = 0; i < s.labelNames.size(); ++i)
-        out << "label " << i << ' ' << quote(s.labelNames[i]) << ' '
+        out << "label " << i << ' ' << quoteSjisText(s.labelNames[i]) << ' '
             << (i < s.labelOffsets.size() ? s.labelOffsets[i] : 0) << '\n';
     size_t pos = 0;
     while (pos < s.code.size()) {
@@ -480,17 +354,13 @@ std::string disassembleScript(const CompiledScript& s) {
         const uint8_t* body = s.code.data() + r->bodyStart;
         int kind = body[0];
         out << pos << ' ' << r->line << ' ';
-        auto m = mnemonics().find(kind);
-        auto l = layouts().find(kind);
+        const CommandSpec* command = commandOf(kind);
         bool decoded = false;
-        if (m != mnemonics().end() && l != layouts().end()) {
+        if (command) {
             Decoder d(s, body + 1, r->bodyLength - 1);
-            if (std::string_view(l->second) == "*")
-                d.special(kind);
-            else
-                d.layout(l->second);
+            d.layout(command->layout);
             if (d.ok() && d.done()) {
-                out << m->second << d.text();
+                out << command->name << d.text();
                 if (!d.comment().empty()) out << "   ;" << d.comment();
                 decoded = true;
             }
@@ -512,8 +382,8 @@ std::string disassembleScript(const CompiledScript& s) {
 
 std::optional<CompiledScript> assembleScript(std::string_view listing, std::string* error) {
     CompiledScript s;
-    std::map<std::string, int> opcodes;
-    for (const auto& [op, name] : mnemonics()) opcodes.emplace(name, op);
+    std::map<std::string, const CommandSpec*, std::less<>> opcodes;
+    for (const CommandSpec& command : commandTable()) opcodes.emplace(std::string(command.name), &command);
     size_t lineNo = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
@@ -532,7 +402,7 @@ std::optional<CompiledScript> assembleScript(std::string_view listing, std::stri
             s.lineCount = uint16_t(n);
         } else if (first == "string" || first == "label") {
             t.next();
-            auto text = unquote(t.next());
+            auto text = unquoteSjisText(t.next());
             if (!text) return fail("bad text");
             if (first == "string") {
                 s.strings.push_back(*text);
@@ -561,12 +431,8 @@ std::optional<CompiledScript> assembleScript(std::string_view listing, std::stri
             } else {
                 auto op = opcodes.find(name);
                 if (op == opcodes.end()) return fail("unknown mnemonic " + name);
-                e.bytes.push_back(uint8_t(op->second));
-                const char* l = layouts().at(op->second);
-                if (std::string_view(l) == "*")
-                    e.special(op->second);
-                else
-                    e.layout(l);
+                e.bytes.push_back(uint8_t(op->second->opcode));
+                e.layout(op->second->layout);
             }
             if (!e.ok() || t.more() || e.bytes.size() > 255) return fail("bad operands");
             s.code.push_back(uint8_t(recordLine));

@@ -2,7 +2,7 @@
 // frame hook that runs the events that are due.
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
-#include "script/interpreter_record.h"
+#include "script/command_handlers.h"
 #include "engine.h"
 #include "sound/sound_channels.h"
 
@@ -38,7 +38,7 @@ void runEvent(Engine& e, const SyncEvent& ev) {
 
 } // namespace
 
-StepEnd runSyncCommand(StepContext& c) {
+StepEnd runSYNC(StepContext& c) {
     SyncEvent ev;
     ev.time = c.u16();
     ev.kind = c.u8();

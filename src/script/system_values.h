@@ -29,5 +29,9 @@ constexpr int StepCredit = 29;      // extra script records allowed this frame
 constexpr int TextColours = 30;     // S30-S37: the eight configured text colours
 constexpr int ReadTextColour = 31;  // colour of text already read (with G54)
 constexpr int AnimFrameRate = 39;   // frame rate of ANIM sequences, 30 when 0
+constexpr int GroupYTable = 55;     // S55-S69: sprite-group y positions, every group size in turn
+constexpr int GroupXTable = 70;     // S70-S84: sprite-group x positions, every group size in turn
+constexpr int GroupAlphas = 170;    // S170-S174: initial alphas of the group positions
+constexpr int ObjectRecords = 200;  // S200-S455: eight words per object (OBJ fills from the second)
 
 } // namespace qarn::sysval

@@ -17,6 +17,30 @@ constexpr uint16_t V = 0, B = 10000, F = 40000, E = 50000, D = 51000, R = 52000,
                    L = 54000, G = 55000, Q = 55100;
 }
 
+// The banks as addresses see them: letter, first address, number of entries.
+struct BankRange {
+    char letter;
+    uint16_t base;
+    uint32_t size;
+};
+inline constexpr BankRange kBankRanges[] = {
+    {'V', varaddr::V, 10000}, {'B', varaddr::B, 30000}, {'F', varaddr::F, 10000}, {'E', varaddr::E, 1000},
+    {'D', varaddr::D, 1000},  {'R', varaddr::R, 1000},  {'S', varaddr::S, 1000},  {'L', varaddr::L, 1000},
+    {'G', varaddr::G, 100},   {'Q', varaddr::Q, 10000},
+};
+// The bank of a letter (upper case), nullptr for none.
+constexpr const BankRange* bankOfLetter(char letter) {
+    for (const BankRange& b : kBankRanges)
+        if (b.letter == letter) return &b;
+    return nullptr;
+}
+// The bank an address lies in, nullptr past the last.
+constexpr const BankRange* bankOfAddress(uint32_t address) {
+    for (const BankRange& b : kBankRanges)
+        if (address >= b.base && address < b.base + b.size) return &b;
+    return nullptr;
+}
+
 struct VariableBanks {
     std::array<int16_t, 10000> v{};
     std::array<uint8_t, 30000> b{};

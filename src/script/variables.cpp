@@ -10,6 +10,8 @@
 #include "script/interpreter.h"
 #include "script/script_errors.h"
 #include "script/script_messages.h"
+#include "script/setting_values.h"
+#include "script/system_values.h"
 #include "engine.h"
 
 #include <algorithm>
@@ -169,7 +171,7 @@ bool seenFlag(const Engine& engine, int32_t index) {
 void setOptionMirrorVariables(Engine& engine) {
     for (int g = 0; g < 4; ++g) {
         uint16_t address = engine.config.gameOptionVars[g];
-        if (address != 0) writeVar(engine, address, engine.vars.g[86 + g]);
+        if (address != 0) writeVar(engine, address, engine.vars.g[setting::StartValueAddresses + g]);
     }
 }
 
@@ -186,16 +188,16 @@ void resetGameVariables(Engine& engine) {
     engine.interp.speakerNames[kSceneTitleName].clear();
     clearNameEntryText(engine);
     // 3. Names-changed mark, configured values and text colours.
-    v.s[6] = engine.settings.namesChanged ? 1 : 0;
+    v.s[sysval::NamesChanged] = engine.settings.namesChanged ? 1 : 0;
     copyStartValues(engine);
     for (int i = 0; i < 8; ++i)
-        v.s[30 + i] = static_cast<int32_t>(engine.config.textColours[i] | 0xFF000000u);
-    if (static_cast<uint32_t>(v.s[30]) == 0xFF000000u) {
+        v.s[sysval::TextColours + i] = static_cast<int32_t>(engine.config.textColours[i] | 0xFF000000u);
+    if (static_cast<uint32_t>(v.s[sysval::TextColours]) == 0xFF000000u) {
         static constexpr uint32_t kDefaults[8] = {0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF, 0xFFFFFF00,
                                                   0xFFFFFFFF, 0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFF00};
-        for (int i = 0; i < 8; ++i) v.s[30 + i] = static_cast<int32_t>(kDefaults[i]);
+        for (int i = 0; i < 8; ++i) v.s[sysval::TextColours + i] = static_cast<int32_t>(kDefaults[i]);
     }
-    v.s[7] = 0;
+    v.s[sysval::NameEntryDone] = 0;
     // 4. The default group layout.
     resetGroupLayout(engine);
     // 5. The game options' mirror variables (G86-G89 hold option values).

@@ -81,6 +81,7 @@ struct ShellState {
 };
 
 enum GameMode : int32_t {
+    ModeStopped = 0, // nothing runs: play stopped (a stray "}", a RETURN without a caller, a block nested too deep)
     ModePlay = 1,
     ModeChoice = 2,
     ModeClickMap = 3,

@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
 #include "script/system_values.h"
+#include "script/variable_banks.h"
 
 namespace qarn {
 
@@ -41,23 +42,26 @@ void field(std::string& out, const char* name, long value) {
     out += ",\n";
 }
 
+// The letter of the bank starting at `base` (script/variable_banks.h).
+std::string bankLetter(uint16_t base) { return std::string(1, bankOfAddress(base)->letter); }
+
 template <typename Bank>
-void numbers(std::string& vars, const char* letter, const Bank& bank, size_t offset = 0, size_t count = 0) {
+void numbers(std::string& vars, const std::string& letter, const Bank& bank, size_t offset = 0, size_t count = 0) {
     if (count == 0) count = bank.size() - offset;
     for (size_t i = 0; i < count; ++i) {
         long v = bank[offset + i];
         if (v == 0) continue;
         vars += vars.empty() ? "\n    " : ",\n    ";
-        vars += "\"" + std::string(letter) + std::to_string(i) + "\": " + std::to_string(v);
+        vars += "\"" + letter + std::to_string(i) + "\": " + std::to_string(v);
     }
 }
 
 template <typename Bits>
-void bits(std::string& vars, const char* letter, const Bits& bank) {
+void bits(std::string& vars, const std::string& letter, const Bits& bank) {
     for (size_t i = 0; i < bank.size() * 8; ++i) {
         if (!((bank[i / 8] >> (i % 8)) & 1)) continue;
         vars += vars.empty() ? "\n    " : ",\n    ";
-        vars += "\"" + std::string(letter) + std::to_string(i) + "\": 1";
+        vars += "\"" + letter + std::to_string(i) + "\": 1";
     }
 }
 
@@ -155,15 +159,15 @@ std::string stateDumpJson(const Engine& e) {
 
     const VariableBanks& v = e.vars;
     std::string vars;
-    numbers(vars, "V", v.v);
-    numbers(vars, "B", v.b);
-    bits(vars, "F", v.f);
-    bits(vars, "E", v.e);
-    numbers(vars, "D", v.dr, 0, 1000);
-    numbers(vars, "R", v.dr, 1000, 1000);
-    numbers(vars, "S", v.s);
-    numbers(vars, "L", v.l);
-    numbers(vars, "G", v.g);
+    numbers(vars, bankLetter(varaddr::V), v.v);
+    numbers(vars, bankLetter(varaddr::B), v.b);
+    bits(vars, bankLetter(varaddr::F), v.f);
+    bits(vars, bankLetter(varaddr::E), v.e);
+    numbers(vars, bankLetter(varaddr::D), v.dr, 0, bankOfAddress(varaddr::D)->size);
+    numbers(vars, bankLetter(varaddr::R), v.dr, varaddr::R - varaddr::D, bankOfAddress(varaddr::R)->size);
+    numbers(vars, bankLetter(varaddr::S), v.s);
+    numbers(vars, bankLetter(varaddr::L), v.l);
+    numbers(vars, bankLetter(varaddr::G), v.g);
     out += "  \"vars\": {" + vars + (vars.empty() ? "}\n" : "\n  }\n");
     out += "}\n";
     return out;

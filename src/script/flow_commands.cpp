@@ -1,7 +1,7 @@
 // Control flow of the interpreter: loading scripts into slots, jumps, calls
 // and returns between scripts and labels, sub-scripts, blocks with their
-// run-time depth, IF/ELSE/LOOP/BREAK and the jump tables of the choice
-// commands.
+// run-time depth, IF/ELSE/LOOP and the records of the source reader that
+// only move on (definitions, statements, labels, unknown commands).
 #include <algorithm>
 
 #include "devtools/logs.h"
@@ -11,32 +11,15 @@
 #include "presentation/message_window.h"
 #include "resources/script_entry.h"
 #include "screens/extras_viewer.h"
-#include "script/choices.h"
-#include "script/interpreter_record.h"
+#include "script/command_handlers.h"
+#include "script/command_table.h"
+#include "script/system_values.h"
 #include "engine.h"
 #include "script/variables.h"
 #include "shell/reset.h"
 
 namespace qarn {
 namespace {
-
-enum FlowOpcode : int {
-    OpJump = 26,
-    OpCall = 27,
-    OpGo = 28,
-    OpIf = 29,
-    OpElse = 30,
-    OpReturn = 31,
-    OpSelect = 33,
-    OpClickMap = 34,
-    OpLoop = 41,
-    OpSwitch = 42,
-    OpChoiceJump = 52,
-    OpBreak = 67,
-    OpCallSub = 108,
-};
-
-enum BlockKind : int { BlockPlain = 0, BlockCondition = 1, BlockLoop = 2 };
 
 void reportMissingScript(Engine& e, const std::string& name) {
     reportRuntime(e, "スクリプト(", name + sjisLiteral(")がない"));
@@ -92,18 +75,6 @@ void splitTarget(const std::string& target, std::string& name, std::string& labe
     label = colon == std::string::npos ? std::string() : target.substr(colon + 1);
 }
 
-// Enters one more block level; false (play stops) past the tables.
-bool enterBlock(Engine& e) {
-    InterpreterState& in = e.interp;
-    if (in.blockDepth >= kMaxBlockDepth) {
-        reportRuntime(e, "ブロックネストエラー。停止します。");
-        e.game.mode = 0;
-        return false;
-    }
-    ++in.blockDepth;
-    return true;
-}
-
 // ---- Blocks ----
 
 StepEnd blockOpen(StepContext& c) {
@@ -111,8 +82,8 @@ StepEnd blockOpen(StepContext& c) {
     c.u8(); // block kind: only the closing record acts on it
     int32_t after = c.u16();
     if (!c.ok()) return StepEnd::Normal;
-    if (in.skipNext == 1) {
-        in.skipNext = 2;
+    if (in.skipNext == SkipNextRecord) {
+        in.skipNext = SkipBlockDone;
         jumpWithin(c, after);
         return StepEnd::Normal;
     }
@@ -127,24 +98,11 @@ StepEnd blockClose(StepContext& c) {
     if (!c.ok()) return StepEnd::Normal;
     if (in.blockDepth <= 0) {
         reportRuntime(e, "ブロックネストエラー。停止します。");
-        e.game.mode = 0;
+        e.game.mode = ModeStopped;
         return StepEnd::EndFrame;
     }
     --in.blockDepth;
     if (kind == BlockLoop) jumpWithin(c, loopBack);
-    return StepEnd::Normal;
-}
-
-// An option record reached, or BREAK: the end of the choice block entered
-// at this depth.
-StepEnd toBlockEnd(StepContext& c) {
-    InterpreterState& in = c.engine.interp;
-    const int32_t target = in.blockEnd[static_cast<size_t>(std::clamp(in.blockDepth, 0, kMaxBlockDepth))];
-    if (target < 0) {
-        reportRuntime(c.engine, "選択肢ブロックの終わりがない");
-        return StepEnd::Normal;
-    }
-    jumpWithin(c, target);
     return StepEnd::Normal;
 }
 
@@ -159,7 +117,7 @@ StepEnd jumpCommand(StepContext& c) {
         reloadSharedResources(e);
         rebuildAllGraphics(e);
     }
-    if (e.vars.s[1] == PlayRecollection) {
+    if (e.vars.s[sysval::PlayKind] == PlayRecollection) {
         FinishRecollection(e);
         return StepEnd::EndFrame;
     }
@@ -202,13 +160,13 @@ StepEnd returnCommand(StepContext& c) {
         e.scriptSlots[kSubSlot].name.clear();
         return StepEnd::Zero;
     }
-    if (in.callDepth == 1 && e.vars.s[1] == PlayRecollection) {
+    if (in.callDepth == 1 && e.vars.s[sysval::PlayKind] == PlayRecollection) {
         FinishRecollection(e);
         return StepEnd::EndFrame;
     }
     if (in.callDepth <= 0) {
         reportRuntime(e, "ネストエラーでリターンできない");
-        e.game.mode = 0;
+        e.game.mode = ModeStopped;
         return StepEnd::EndFrame;
     }
     in.blockDepth = in.callBlockDepth[static_cast<size_t>(in.callDepth)];
@@ -217,7 +175,7 @@ StepEnd returnCommand(StepContext& c) {
     const std::string caller = in.callScript[frame];
     if (loadInto(e, caller, kMainSlot, in.callDepth) != 0) {
         reportMissingScript(e, caller);
-        e.game.mode = 0;
+        e.game.mode = ModeStopped;
         return StepEnd::EndFrame;
     }
     ScriptSlot& main = e.scriptSlots[kMainSlot];
@@ -257,159 +215,60 @@ StepEnd subScriptCommand(StepContext& c) {
     return StepEnd::Zero;
 }
 
-// ---- Choice commands ----
-
-struct OptionRecord {
-    size_t start = 0;
-    size_t end = 0;
-};
-
-StepEnd choiceCommand(StepContext& c, int opcode) {
-    Engine& e = c.engine;
-    InterpreterState& in = e.interp;
-    ChoiceState& ch = e.choice;
-
-    // Operands first: the variable or the click map's name, the table.
-    int32_t address = 0xFFFF;
-    std::string mapName;
-    if (opcode == OpSelect || opcode == OpChoiceJump) address = c.u16();
-    if (opcode == OpClickMap) mapName = c.text();
-    const int count = c.u8();
-    std::vector<int32_t> table;
-    for (int k = 0; k <= count && c.ok(); ++k) table.push_back(c.u16());
-    if (!c.ok()) return StepEnd::Normal;
-    std::vector<OptionRecord> options;
-    for (int k = 0; k <= count; ++k) {
-        const int32_t at = table[static_cast<size_t>(k)];
-        if (!isRecordStart(c.slot, at)) {
-            reportRuntime(e, "ジャンプ先がレコードの先頭ではない");
-            return StepEnd::Normal;
-        }
-        const size_t start = static_cast<size_t>(at);
-        const size_t end = recordEndAt(c.slot, start);
-        const int kind = end > start + 3 ? c.slot.code[start + 3] : -1;
-        if (kind != (k < count ? 10 : 9)) {
-            reportRuntime(e, "選択肢の表が壊れている");
-            return StepEnd::Normal;
-        }
-        options.push_back({start, end});
-    }
-
-    // 1. Held text, cancel target, one block level more.
-    if (heldTextState(e) == 2) clearHeldText(e);
-    ch.cancelTarget = 0;
-    if (!enterBlock(e)) return StepEnd::EndFrame;
-    in.choiceBlockDepth = in.blockDepth;
-    const size_t depth = static_cast<size_t>(in.blockDepth);
-
-    // 2. The value that picks an option without asking.
-    int32_t v = 0;
-    if (address != 0xFFFF) {
-        v = readVar(e, static_cast<uint16_t>(address));
-        if (opcode == OpChoiceJump) v += 1;
-    }
-
-    // 3. Options: text, condition, listing.
-    auto& listed = ch.listed[depth];
-    listed.clear();
-    ch.optionEnabled.fill(0);
-    int firstTrue = -1;
-    for (int k = 0; k < count; ++k) {
-        const OptionRecord& o = options[static_cast<size_t>(k)];
-        StepContext oc{e, c.slotIndex, c.slot};
-        oc.start = o.start;
-        oc.pos = o.start + 4;
-        oc.end = o.end;
-        oc.line = c.line;
-        std::string text = oc.text();
-        bool shown = true;
-        if (oc.ok() && oc.pos < oc.end && c.slot.code[oc.pos] != 255) shown = oc.condition();
-        if (!oc.ok()) {
-            reportRuntime(e, oc.badReason);
-            shown = false;
-        }
-        // The body starts with the record after the option line.
-        const int32_t entry = static_cast<int32_t>(o.end);
-        if (shown && opcode == OpSwitch && firstTrue < 0) firstTrue = k;
-        bool enabled = shown;
-        if (shown && sjisUpper(text) == "CANCEL") {
-            enabled = false;
-            ch.cancelTarget = entry;
-        } else if (shown) {
-            if (listed.size() < static_cast<size_t>(kMaxListedOptions))
-                listed.push_back({text, entry});
-            else
-                reportRuntime(e, "選択肢が30を超えた");
-        }
-        if (k < kMaxListedOptions) ch.optionEnabled[static_cast<size_t>(k)] = enabled ? 1 : 0;
-    }
-
-    // 4. The closing "}" of the block.
-    const OptionRecord& closing = options[static_cast<size_t>(count)];
-    in.blockEnd[depth] = static_cast<int32_t>(closing.start);
-
-    // 5. SWITCH: the first true option, else the closing "}".
-    if (opcode == OpSwitch) {
-        c.slot.position = static_cast<int32_t>(firstTrue >= 0 ? options[size_t(firstTrue)].end : closing.start);
-        c.jumped = true;
-        return StepEnd::Zero;
-    }
-    // 6. SELECT and CJMP with a value: that option's body.
-    if (address != 0xFFFF || opcode == OpChoiceJump) {
-        if (v >= 1 && v <= count) {
-            c.slot.position = static_cast<int32_t>(options[static_cast<size_t>(v - 1)].end);
-            c.jumped = true;
-            return StepEnd::Zero;
-        }
-        if (v != 0 || opcode == OpChoiceJump) {
-            reportRuntime(e, "選択肢の番号が範囲外");
-            if (opcode == OpChoiceJump) {
-                c.slot.position = static_cast<int32_t>(closing.start);
-                c.jumped = true;
-                return StepEnd::Zero;
-            }
-        }
-    }
-    // 7. Hand over to the choice screen or the click map; the position stays
-    // on this record until an option is chosen.
-    c.slot.position = static_cast<int32_t>(c.start);
-    c.jumped = true;
-    e.game.extraSteps = 0;
-    e.game.yieldNow = 1;
-    if (opcode == OpClickMap)
-        openClickMap(e, mapName);
-    else
-        openChoice(e);
-    return StepEnd::EndFrame;
-}
-
 } // namespace
 
-StepEnd runFlowRecord(StepContext& c, int kind) {
+bool enterBlock(Engine& e) {
+    InterpreterState& in = e.interp;
+    if (in.blockDepth >= kMaxBlockDepth) {
+        reportRuntime(e, "ブロックネストエラー。停止します。");
+        e.game.mode = ModeStopped;
+        return false;
+    }
+    ++in.blockDepth;
+    return true;
+}
+
+StepEnd runDEF(StepContext& c) {
+    c.u16(); // the definition line's text index, or -1 for a comment
+    c.engine.game.extraSteps = 1;
+    return StepEnd::Normal;
+}
+
+StepEnd runSTMT(StepContext& c) {
+    c.statement();
+    return StepEnd::Normal;
+}
+
+StepEnd runLABEL(StepContext& c) {
+    c.u8();
+    return StepEnd::Normal;
+}
+
+StepEnd runUNKNOWN(StepContext& c) {
+    c.u16();
+    return StepEnd::Normal;
+}
+
+StepEnd runOPEN(StepContext& c) { return blockOpen(c); }
+StepEnd runCLOSE(StepContext& c) { return blockClose(c); }
+StepEnd runJMP(StepContext& c) { return jumpCommand(c); }
+StepEnd runCALL(StepContext& c) { return callCommand(c); }
+StepEnd runGO(StepContext& c) { return goCommand(c); }
+StepEnd runEND(StepContext& c) { return returnCommand(c); }
+StepEnd runCALL2(StepContext& c) { return subScriptCommand(c); }
+
+// IF and LOOP: a false condition skips the next record (or block).
+StepEnd runIF(StepContext& c) {
+    bool holds = c.condition();
+    if (c.ok()) c.engine.interp.skipNext = holds ? SkipNone : SkipNextRecord;
+    return StepEnd::Normal;
+}
+StepEnd runLOOP(StepContext& c) { return runIF(c); }
+
+StepEnd runELSE(StepContext& c) {
     InterpreterState& in = c.engine.interp;
-    switch (kind) {
-    case 8: return blockOpen(c);
-    case 9: return blockClose(c);
-    case 10:
-    case OpBreak: return toBlockEnd(c);
-    case OpJump: return jumpCommand(c);
-    case OpCall: return callCommand(c);
-    case OpGo: return goCommand(c);
-    case OpIf:
-    case OpLoop: {
-        bool holds = c.condition();
-        if (c.ok()) in.skipNext = holds ? 0 : 1;
-        return StepEnd::Normal;
-    }
-    case OpElse: in.skipNext = in.skipNext == 2 ? 0 : 1; return StepEnd::Normal;
-    case OpReturn: return returnCommand(c);
-    case OpSelect:
-    case OpClickMap:
-    case OpSwitch:
-    case OpChoiceJump: return choiceCommand(c, kind);
-    case OpCallSub: return subScriptCommand(c);
-    default: return StepEnd::Normal;
-    }
+    in.skipNext = in.skipNext == SkipBlockDone ? SkipNone : SkipNextRecord;
+    return StepEnd::Normal;
 }
 
 // ---- Operations other modules call ----
@@ -420,7 +279,7 @@ int loadScript(Engine& e, const std::string& name, int slot) {
 
 int jumpToScript(Engine& e, const std::string& target, bool asCall) {
     InterpreterState& in = e.interp;
-    for (int s : {15, 20, 26}) e.vars.s[static_cast<size_t>(s)] = 0;
+    for (int s : {sysval::ColourFilter, sysval::ForcedAuto, sysval::NegativeFlag}) e.vars.s[static_cast<size_t>(s)] = 0;
     std::string name, label;
     splitTarget(target, name, label);
     ScriptSlot& main = e.scriptSlots[kMainSlot];
