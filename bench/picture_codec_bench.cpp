@@ -64,4 +64,16 @@ void BM_DecodePngPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePngPicture)->Unit(benchmark::kMillisecond);
 
+// Encoding a large noisy picture, the encoder's worst case: past 4 MiB of
+// pixels it chooses its stages on a sample and bounds its search.
+void BM_EncodeLargeNoise(benchmark::State& state) {
+    const int w = 2048, h = 2048;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    std::mt19937 rng(7);
+    for (auto& b : px) b = static_cast<uint8_t>(rng());
+    for (auto _ : state) benchmark::DoNotOptimize(qarn::encodePictureSmallest(w, h, px));
+    state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 4);
+}
+BENCHMARK(BM_EncodeLargeNoise)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace

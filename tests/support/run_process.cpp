@@ -20,6 +20,9 @@ int spawn(const std::string& program, const std::vector<std::string>& args,
           const std::string& errPath) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    // Debug builds report hooks that are not built on standard error; the
+    // tests read standard error, so they ask for the report only by name.
+    setenv("QARN_LOG_NOT_BUILT", "0", 1);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
