@@ -1,6 +1,9 @@
-// The interpreter end to end: small games built by qnd from script sources,
-// played by the headless engine, checked through the state dump and the
-// sequence log.
+// The interpreter end to end: small games built by qnd from UTF-8 script
+// folders, played by the headless engine for a number of frames, checked
+// through the state dump and the files the run leaves. What each command
+// does is tested on compiled scripts in tests/unit; here it is the chain:
+// qnd's archive and macros, scripts found by name across the archive, the
+// settings file, the frame count, the files written at exit.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,7 +29,7 @@ protected:
 
     void SetUp() override {
         writeFile(src / "config.txt", "game_name = \"Flow\"\ngame_title = \"Flow\"\nsize_code = 0\n");
-        writeFile(src / "scripts" / "_DEF.S", "; macros\n");
+        writeFile(src / "scripts" / "_DEF.S", "; macros\n#SETEIGHT !V8 = 8\n");
     }
     void script(const std::string& name, const std::vector<std::string>& lines) {
         std::string text;
@@ -86,45 +89,89 @@ protected:
     }
 };
 
-TEST_F(InterpreterGame, LoopSumsNumbersAndIfElseBranch) {
-    script("_start", {"@LOOP V1 < 10", "{", "!V1 = V1 + 1", "!V2 = V2 + V1", "}",
-                      "@IF V2 = 55 !V3 = 1", "@IF V2 = 54 !V3 = 2", "@ELSE", "!V3 = 3",
-                      "@IF V2 > 50", "{", "!V4 = 1", "}", "@ELSE", "{", "!V4 = 2", "}",
-                      "@IF V2 < 50", "{", "!V5 = 1", "}", "@ELSE", "{", "!V5 = 2", "}", "!V99 = 1", "@CLICK"});
+struct GameCase {
+    const char* name;
+    std::map<std::string, std::vector<std::string>> scripts;
+    std::map<std::string, int> vars;
+    std::map<std::string, std::string> fields; // dump fields and their values
+    std::vector<std::string> fragments;        // texts the dump holds
+};
+
+class InterpreterGameCases : public InterpreterGame, public testing::WithParamInterface<GameCase> {};
+
+TEST_P(InterpreterGameCases, ReachTheirEndState) {
+    for (const auto& [name, lines] : GetParam().scripts) script(name, lines);
     play(5);
-    expectVars({{"V1", 10}, {"V2", 55}, {"V3", 1}, {"V4", 1}, {"V5", 2}, {"V99", 1}});
-    EXPECT_EQ(field("waitKind"), "2");
-    EXPECT_EQ(field("blockDepth"), "0");
+    expectVars(GetParam().vars);
+    EXPECT_EQ(var("V99"), 1) << "the run did not reach the end of _start";
+    EXPECT_EQ(field("waitKind"), "2") << "not waiting at the final click";
+    for (const auto& [name, value] : GetParam().fields) EXPECT_EQ(field(name), value) << name << "\n" << json;
+    for (const auto& text : GetParam().fragments)
+        EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
 }
 
-TEST_F(InterpreterGame, NestedCallsAcrossThreeScriptsReturnAndAreLogged) {
-    script("_start", {"!V1 = 1", "@CALL middle", "!V1 = V1 + 100", "!V99 = 1", "@CLICK"});
-    script("middle", {"!V2 = 1", "@CALL inner:deep", "!V2 = V2 + 10", "@RETURN"});
-    script("inner", {"!V3 = 5", ":deep", "!V4 = V2", "@RETURN"});
+const GameCase kGameCases[] = {
+    {"BlocksLoopsAndBranches",
+     {{"_start", {"@LOOP V1 < 10", "{", "!V1 = V1 + 1", "!V2 = V2 + V1", "}", "@IF V2 = 55 !V3 = 1",
+                  "@IF V2 = 54 !V3 = 2", "@ELSE", "!V3 = 3", "@IF V2 > 50", "{", "!V4 = 1", "}", "@ELSE", "{",
+                  "!V4 = 2", "}", "@IF V2 < 50", "{", "!V5 = 1", "}", "@ELSE", "{", "!V5 = 2", "}", "!V99 = 1",
+                  "@CLICK"}}},
+     {{"V1", 10}, {"V2", 55}, {"V3", 1}, {"V4", 1}, {"V5", 2}},
+     {{"blockDepth", "0"}},
+     {}},
+    // Lower-case names in the sources; qnd stores them upper-cased.
+    {"CallsAcrossThreeScriptsAndToALabel",
+     {{"_start", {"!V1 = 1", "@CALL middle", "!V1 = V1 + 100", "!V99 = 1", "@CLICK"}},
+      {"middle", {"!V2 = 1", "@CALL inner:deep", "!V2 = V2 + 10", "@RETURN"}},
+      {"inner", {"!V3 = 5", ":deep", "!V4 = V2", "@RETURN"}}},
+     {{"V1", 101}, {"V2", 11}, {"V3", 0}, {"V4", 1}},
+     {{"callDepth", "0"}},
+     {}},
+    {"SubScriptsRunAndTheMainScriptGoesOn",
+     {{"_start", {"!V1 = 1", "@CALL2 helper", "!V1 = V1 + 1", "@CALL2 helper:twice", "!V99 = 1", "@CLICK"}},
+      {"helper", {"!V2 = V2 + 1", ":twice", "!V3 = V3 + 1", "@END"}}},
+     {{"V1", 2}, {"V2", 1}, {"V3", 2}},
+     {{"subScriptActive", "0"}},
+     {}},
+    // Japanese option texts, converted by qnd from UTF-8.
+    {"SelectAndBreakInsideChoiceBlocks",
+     {{"_start", {"!V3 = 2", "@SELECT V3", "{", "<一つめ", "!V1 = 1", "<二つめ", "!V1 = 2", "@BREAK", "!V1 = 9",
+                  "<三つめ", "!V1 = 3", "}", "@LOOP V5 < 4", "{", "!V5 = V5 + 1", "@SWITCH", "{", "<(V5 = 3)",
+                  "!V6 = V6 + 100", "@BREAK", "!V7 = 1", "<(V5 <> 3)", "!V6 = V6 + 1", "}", "}", "!V99 = 1",
+                  "@CLICK"}}},
+     {{"V1", 2}, {"V5", 4}, {"V6", 103}, {"V7", 0}},
+     {{"blockDepth", "0"}},
+     {}},
+    // A macro of the folder's _DEF.S, which qnd reads for every script.
+    {"MacrosOfTheDefinitionFile",
+     {{"_start", {"#SETEIGHT", "!V9 = V8 * 2", "!V99 = 1", "@CLICK"}}},
+     {{"V8", 8}, {"V9", 16}},
+     {},
+     {}},
+    // Headless, an address is recorded, never opened; only web addresses.
+    {"WebAddressesAreRecordedNotOpened",
+     {{"_start", {"@WEB https://example.org/Qarn", "@WEB file:///etc/passwd", "!V99 = 1", "@CLICK"}}},
+     {},
+     {},
+     {"\"web\": [\"https://example.org/Qarn\"]"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, InterpreterGameCases, testing::ValuesIn(kGameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The switch comes from the settings file given on the command line; without
+// it the run leaves no log in the game folder.
+TEST_F(InterpreterGame, TheSequenceLogIsWrittenWhenTheSettingsFileSwitchesItOn) {
+    script("_start", {"@CALL middle", "!V99 = 1", "@CLICK"});
+    script("middle", {"@CALL inner", "@RETURN"});
+    script("inner", {"@RETURN"});
+    play(5);
+    EXPECT_FALSE(std::filesystem::exists(game / "_LOG_SEQ.TXT"));
     seqLogOn();
     play(5);
-    expectVars({{"V1", 101}, {"V2", 11}, {"V3", 0}, {"V4", 1}, {"V99", 1}});
-    EXPECT_EQ(field("callDepth"), "0");
+    EXPECT_EQ(var("V99"), 1);
     std::string log = toUtf8(readFile(game / "_LOG_SEQ.TXT"));
     EXPECT_EQ(log, "_start\r\n_START→MIDDLE\r\n_START→MIDDLE→INNER\r\n_START→MIDDLE\r\n_START\r\n");
-}
-
-TEST_F(InterpreterGame, SubScriptsRunAndTheMainScriptGoesOn) {
-    script("_start", {"!V1 = 1", "@CALL2 helper", "!V1 = V1 + 1", "@CALL2 helper:twice", "!V99 = 1", "@CLICK"});
-    script("helper", {"!V2 = V2 + 1", ":twice", "!V3 = V3 + 1", "@END"});
-    play(5);
-    expectVars({{"V1", 2}, {"V2", 1}, {"V3", 2}, {"V99", 1}});
-    EXPECT_EQ(field("subScriptActive"), "0");
-}
-
-TEST_F(InterpreterGame, SelectWithItsVariableAndBreakInsideChoiceBlocks) {
-    script("_start", {"!V3 = 2", "@SELECT V3", "{", "<一つめ", "!V1 = 1", "<二つめ", "!V1 = 2", "@BREAK", "!V1 = 9",
-                      "<三つめ", "!V1 = 3", "}",
-                      "@LOOP V5 < 4", "{", "!V5 = V5 + 1", "@SWITCH", "{", "<(V5 = 3)", "!V6 = V6 + 100", "@BREAK",
-                      "!V7 = 1", "<(V5 <> 3)", "!V6 = V6 + 1", "}", "}", "!V99 = 1", "@CLICK"});
-    play(5);
-    expectVars({{"V1", 2}, {"V5", 4}, {"V6", 103}, {"V7", 0}, {"V99", 1}});
-    EXPECT_EQ(field("blockDepth"), "0");
 }
 
 TEST_F(InterpreterGame, SleepIsMeasuredInFrames) {
@@ -165,13 +212,6 @@ TEST_F(InterpreterGame, ReadMarksAreSetAtTheScriptsBasePlusLine) {
     std::string list;
     for (size_t i = 0; i < expected.size(); ++i) list += (i ? ", " : "") + std::to_string(expected[i]);
     EXPECT_NE(json.find("\"readFlags\": [" + list + "]"), std::string::npos) << list << "\n" << json;
-}
-
-TEST_F(InterpreterGame, WebAddressesAreRecordedNotOpenedHeadless) {
-    script("_start", {"@WEB https://example.org/Qarn", "@WEB file:///etc/passwd", "!V99 = 1", "@CLICK"});
-    play(5);
-    EXPECT_NE(json.find("\"web\": [\"https://example.org/Qarn\"]"), std::string::npos) << json;
-    EXPECT_EQ(var("V99"), 1);
 }
 
 TEST_F(InterpreterGame, ScriptsThatNeverYieldStillEndEveryFrame) {

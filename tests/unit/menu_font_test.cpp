@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/menu_font.h"
@@ -43,9 +45,53 @@ TEST(MenuFont, FindsAJapaneseFaceAndWritesWithIt) {
     int inked = 0;
     for (uint32_t p : pixels) inked += p != 0xFFFFFFFFu;
     EXPECT_GT(inked, 20);
-    // Nothing is written outside the canvas, even far off its edges.
-    font.draw(canvas, -30, 2, "\xE4\xBF\x9D", 0xFF000000u);
-    font.draw(canvas, 60, 40, "\xE4\xBF\x9D", 0xFF000000u);
+}
+
+TEST(MenuFont, DrawsOnlyInsideTheCanvas) {
+    MenuFont font;
+    ASSERT_TRUE(font.open(14));
+    // The canvas lies inside a larger buffer whose guard rows before and
+    // after it must stay untouched.
+    constexpr int kW = 16, kH = 12, kGuard = 64;
+    constexpr uint32_t kPaper = 0xFFFFFFFFu, kGuardValue = 0x12345678u;
+    std::vector<uint32_t> buffer(kGuard + kW * kH + kGuard, kGuardValue);
+    std::fill(buffer.begin() + kGuard, buffer.begin() + kGuard + kW * kH, kPaper);
+    MenuCanvas canvas{buffer.data() + kGuard, kW, kH};
+    auto inked = [&] {
+        return std::count_if(buffer.begin() + kGuard, buffer.end() - kGuard, [](uint32_t p) { return p != kPaper; });
+    };
+    auto guardsIntact = [&] {
+        return std::all_of(buffer.begin(), buffer.begin() + kGuard, [](uint32_t p) { return p == kGuardValue; }) &&
+               std::all_of(buffer.end() - kGuard, buffer.end(), [](uint32_t p) { return p == kGuardValue; });
+    };
+    const char* kHo = "\xE4\xBF\x9D"; // 保, wider than the part left of the canvas
+    // Far off every edge: nothing changes.
+    for (auto [x, y] : {std::pair{-40, 6}, {60, 6}, {2, -30}, {2, 60}}) {
+        font.draw(canvas, x, y, kHo, 0xFF000000u);
+        EXPECT_EQ(inked(), 0) << x << "," << y;
+    }
+    EXPECT_TRUE(guardsIntact());
+    // Across the edges the part inside is drawn and nothing beyond it: a
+    // pixel past the left or right edge would land in the row before or
+    // after, at the canvas's other side.
+    auto inkedColumns = [&] {
+        int lo = kW, hi = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (canvas.pixels[i] != kPaper) lo = std::min(lo, i % kW), hi = std::max(hi, i % kW);
+        return std::pair{lo, hi};
+    };
+    font.draw(canvas, -6, 8, kHo, 0xFF000000u); // across the left edge
+    EXPECT_GT(inked(), 0);
+    EXPECT_LT(inkedColumns().second, 10);
+    std::fill(canvas.pixels, canvas.pixels + kW * kH, kPaper);
+    font.draw(canvas, 10, 8, kHo, 0xFF000000u); // across the right edge
+    EXPECT_GT(inked(), 0);
+    EXPECT_GE(inkedColumns().first, 9);
+    std::fill(canvas.pixels, canvas.pixels + kW * kH, kPaper);
+    font.draw(canvas, 1, 3, kHo, 0xFF000000u);  // across the top
+    font.draw(canvas, 1, 18, kHo, 0xFF000000u); // across the bottom
+    EXPECT_GT(inked(), 0);
+    EXPECT_TRUE(guardsIntact());
 }
 
 TEST(MenuFont, CanvasBlendAndFillClipToTheArea) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "devtools/logs.h"
 #include "engine.h"
 #include "platform/headless_platform.h"
@@ -13,12 +16,6 @@ using test::archive;
 using test::sjis;
 using test::TempDir;
 using test::writeFile;
-
-// Sound cannot start (no sound channels are built), which the log records.
-const char* kLabels[] = {"初期化開始", "DXLIB初期化成功", "共通データ読み込み開始", "スクリーンモード変更",
-                         "DXサウンド初期化開始", "DXサウンド初期化失敗", "FAT読み込み開始", "FAT読み込み終了",
-                         "バッファ作成開始", "初期スクリプト", "フォント1", "ウィンドウ関係", "フォント2", "鑑賞データ",
-                         "フォント3", "タイトル初期化", " _SPRSET", " _BGSET", "初期化完了"};
 
 class RecordingBoxes : public HeadlessPlatform {
 public:
@@ -42,6 +39,12 @@ struct StartupGame {
         std::vector<PackEntry> scripts;
         if (withStart) scripts.push_back({"_start", test::tinyStartScript()});
         scripts.push_back({"other", test::tinyStartScript()});
+        // Set definitions: the names are the "#" lines of the expansion up
+        // to "#END", without the rule headers.
+        const std::string code("\x00\x00\x01\x03\x00", 5);
+        scripts.push_back({"_sprset", test::compiledScript(code, {"#RULE_SPR", "r", "{", "BODY:A,a", "FACE:1,f",
+                                                                  "FACE:2,g", "}", "#END", "#LATE"})});
+        scripts.push_back({"_bgset", test::compiledScript(code, {"PREFIX:BG,", "{", "BODY:X,x", "PARTS:1,p", "}"})});
         writeFile(game / "qn_scr.qnd", archive(ArchiveFamily::Script, scripts));
     }
     void settings(const char* section, const char* name, int value) {
@@ -72,21 +75,62 @@ struct StartupGame {
     }
 };
 
-TEST(Startup, FullSequenceLogsEveryLabelInOrder) {
+TEST(Startup, FullSequenceLogsEachStepOnceAndInItsPlace) {
     StartupGame g;
     g.writeGame();
     g.settings(kDeveloperSection, "QN_LOG_INIT", 1);
     ASSERT_TRUE(g.run());
     EXPECT_EQ(g.engine->shell.quitRequested, 0);
-    EXPECT_EQ(g.startupLog(), std::vector<std::string>(std::begin(kLabels), std::end(kLabels)));
-    EXPECT_EQ(g.engine->scriptSlots[0].name, "_START");
-    EXPECT_EQ(g.engine->scriptSlots[0].codeLength, 5);
-    EXPECT_EQ(g.engine->game.mode, ModePlay);
-    EXPECT_TRUE(std::filesystem::is_directory(g.game / "save"));
     EXPECT_TRUE(g.platform.boxes.empty());
+
+    // The log is complete: opened before the platform starts, closed at the
+    // end, every step once and no failure label but the sound's (the sound
+    // channels are not built, so starting sound fails and says so).
+    const std::vector<std::string> log = g.startupLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "初期化開始");
+    EXPECT_EQ(log.back(), "初期化完了");
+    const std::set<std::string> steps = {"初期化開始", "DXLIB初期化成功", "共通データ読み込み開始",
+                                         "スクリーンモード変更", "DXサウンド初期化開始", "DXサウンド初期化失敗",
+                                         "FAT読み込み開始",
+                                         "FAT読み込み終了", "バッファ作成開始", "初期スクリプト", "フォント1",
+                                         "ウィンドウ関係", "フォント2", "鑑賞データ", "フォント3",
+                                         "タイトル初期化", " _SPRSET", " _BGSET", "初期化完了"};
+    EXPECT_EQ(std::set<std::string>(log.begin(), log.end()), steps);
+    EXPECT_EQ(log.size(), steps.size()) << "a step logged twice";
+
+    // The orders that matter: what a step reads must be there before it.
+    struct Before {
+        const char *first, *then, *why;
+    };
+    const Before orders[] = {
+        {"共通データ読み込み開始", "スクリーンモード変更", "Shift is looked at after the global data"},
+        {"DXサウンド初期化開始", "DXサウンド初期化失敗", "the failure follows the attempt"},
+        {"FAT読み込み終了", "初期スクリプト", "scripts come from the mounted archives"},
+        {"バッファ作成開始", "初期スクリプト", "the start script goes into a created slot"},
+        {"フォント1", "フォント2", "the atlas is loaded into the glyph buffers"},
+        {"フォント2", "鑑賞データ", "graphics are rebuilt with the atlas loaded"},
+        {"初期スクリプト", " _SPRSET", "set files use their own slot after the start script"},
+        {"初期スクリプト", " _BGSET", "set files use their own slot after the start script"},
+    };
+    auto at = [&](const char* label) { return std::find(log.begin(), log.end(), label) - log.begin(); };
+    for (const Before& o : orders) EXPECT_LT(at(o.first), at(o.then)) << o.why;
+
+    // What the steps leave behind.
+    Engine& e = *g.engine;
+    EXPECT_TRUE(std::filesystem::is_directory(g.game / "save"));
+    EXPECT_EQ(e.scriptSlots[0].name, "_START") << "reading the set files replaced the start script";
+    EXPECT_EQ(e.scriptSlots[0].codeLength, 5);
+    EXPECT_EQ(e.scriptSlots[0].position, 0);
+    EXPECT_EQ(e.sets.spriteSetNames, (std::vector<std::string>{"#A1", "#A2"}));
+    EXPECT_EQ(e.sets.backgroundSetNames, (std::vector<std::string>{"#BGX1"}));
+    EXPECT_FALSE(e.glyphs.file.empty());
+    EXPECT_EQ(e.glyphs.style.faceName, e.settings.fontFace) << "the atlas was made before the face was chosen";
+    EXPECT_TRUE(e.bitmapFont.built());
+    EXPECT_EQ(e.game.mode, ModePlay);
     // Unset speeds take the configuration defaults.
-    EXPECT_EQ(g.engine->vars.g[69], 127);
-    EXPECT_EQ(g.engine->vars.g[58], 100);
+    EXPECT_EQ(e.vars.g[69], 127);
+    EXPECT_EQ(e.vars.g[58], 100);
 }
 
 TEST(Startup, GameSwitchAlsoTurnsTheLogOnAndNoSwitchWritesNone) {
