@@ -1,4 +1,5 @@
-// Fuzzes the compiled-script loader, plain and after unscrambling.
+// Fuzzes the compiled-script loader, plain and after unscrambling, and the
+// check of a wrong script key: whatever that check accepts, the loader loads.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string entry(reinterpret_cast<const char*>(data), size);
     qarn::ScriptSlot slot;
-    if (qarn::decodeScriptEntry(entry, slot)) {
+    const bool looksRight = qarn::looksLikeCompiledScript(entry);
+    const bool decoded = qarn::decodeScriptEntry(entry, slot);
+    if (looksRight && !decoded) __builtin_trap();
+    if (decoded) {
         if (slot.codeLength < 0 || static_cast<size_t>(slot.codeLength) > qarn::kCodeBufferSize ||
             slot.labelNames.size() > qarn::kMaxLabels)
             __builtin_trap();
