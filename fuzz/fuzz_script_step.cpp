@@ -8,6 +8,8 @@
 
 #include "platform/headless_platform.h"
 #include "script/interpreter.h"
+#include "script/setting_values.h"
+#include "script/system_values.h"
 #include "engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e.interp = {};
     e.choice = {};
     e.vars = {};
-    e.vars.s[10] = flags & 1;
-    e.vars.s[12] = (flags >> 1) & 1;
-    e.vars.g[65] = (flags >> 2) & 3;
+    e.vars.s[qarn::sysval::SingleStep] = flags & 1;
+    e.vars.s[qarn::sysval::MediaWaitRule] = (flags >> 1) & 1;
+    e.vars.g[qarn::setting::SkipRule] = (flags >> 2) & 3;
     e.message = {};
     e.message.skip = (flags >> 4) & 1;
     for (int i = 0; i < 2; ++i) {

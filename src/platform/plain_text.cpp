@@ -7,14 +7,18 @@ constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 constexpr bool isSpace(char c) { return isBlank(c) || c == '\n' || c == '\v' || c == '\f'; }
 
 int digitValue(char c, unsigned base) {
-    int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    const int d = hexDigitValue(c);
     return d >= 0 && static_cast<unsigned>(d) < base ? d : -1;
 }
 
 } // namespace
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 std::string_view trimBlanks(std::string_view text) {
     size_t b = 0, e = text.size();

@@ -12,6 +12,9 @@ namespace qarn {
 // `text` without the blanks (space, tab, carriage return) at both ends.
 std::string_view trimBlanks(std::string_view text);
 
+// The value of a hexadecimal digit in either case, -1 for any other byte.
+int hexDigitValue(char c);
+
 // A run of digits read by readDigits. `value` wraps modulo 2^64 (so its low
 // 32 bits are the number modulo 2^32); `overflow` tells that it wrapped.
 struct DigitRun {

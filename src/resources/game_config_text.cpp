@@ -26,13 +26,6 @@ size_t elementSize(T t) {
 
 size_t byteSize(const ConfigField& f) { return f.type == T::Text ? f.count : f.count * elementSize(f.type); }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::vector<std::string> splitCommas(std::string_view v) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -195,7 +188,7 @@ std::optional<std::string> configFromText(std::string_view text, std::string& er
                     ++i;
                     continue;
                 }
-                int h = hexDigit(tok[i]), l = i + 1 < tok.size() ? hexDigit(tok[i + 1]) : -1;
+                int h = hexDigitValue(tok[i]), l = i + 1 < tok.size() ? hexDigitValue(tok[i + 1]) : -1;
                 if (h < 0 || l < 0) return fail("raw." + std::to_string(at) + ": bad hex byte");
                 if (p >= kConfigFileSize) return fail("raw." + std::to_string(at) + ": past the end");
                 bytes[p++] = static_cast<char>(h * 16 + l);

@@ -2,19 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 
 namespace qarn {
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string quoteSjisText(std::string_view sjis) {
     std::string utf8 = toUtf8(sjis);
@@ -60,7 +51,7 @@ std::optional<std::string> unquoteSjisText(std::string_view v) {
         if (++i >= v.size()) return std::nullopt;
         if (v[i] == 'x') {
             if (i + 2 >= v.size()) return std::nullopt;
-            int h = hexDigit(v[i + 1]), l = hexDigit(v[i + 2]);
+            int h = hexDigitValue(v[i + 1]), l = hexDigitValue(v[i + 2]);
             if (h < 0 || l < 0 || !flush()) return std::nullopt;
             sjis += static_cast<char>(h * 16 + l);
             i += 2;

@@ -1,11 +1,13 @@
 #include "script/script_disassembler.h"
 
+#include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
 #include "script/expression_tokens.h"
 #include "script/quoted_text.h"
 #include "script/variable_banks.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -207,11 +209,10 @@ std::vector<std::string> tokenize(std::string_view line) {
     return out;
 }
 
+// A decimal number, alone or before a ":".
 bool parseNumber(const std::string& s, int64_t& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtoll(s.c_str(), &end, 10);
-    return end && (*end == '\0' || *end == ':');
+    const std::string_view number = std::string_view(s).substr(0, s.find(':'));
+    return parseWholeNumber(number, 10, INT64_MIN, INT64_MAX, v);
 }
 
 std::optional<uint16_t> parseVariable(const std::string& s) {
