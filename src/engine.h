@@ -28,6 +28,7 @@
 #include "presentation/glyph_canvas.h"
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
+#include "presentation/layer_state.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
@@ -67,6 +68,8 @@ struct Engine {
     MediaFiles media;
     ImageStore imageStore;
     LayerCaches layerCaches;
+    // Background, sprites, objects, overlay and face.
+    LayerState layers;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

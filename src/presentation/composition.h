@@ -1,16 +1,17 @@
-// Per-frame composition of the game picture: background, sprites, objects,
-// symbols, message window, window parts and the running transition.
-// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
-// one with a result returns the value for "nothing happened". The comments
-// say what each hook is for.
+// Per-frame composition of the game picture into the back buffer:
+// background, overlay, objects, symbols, sprites, message window with the
+// face picture, window parts, click-wait mark, choices, open screens and
+// the running transition, in that order.
 #pragma once
-
-#include "devtools/not_built.h"
 
 namespace qarn {
 
 struct Engine;
 
-inline void composeFrame(Engine& e) { QARN_NOT_BUILT(e, "composeFrame"); }
+void composeFrame(Engine& e);
+
+// The group draw order: the k-th slot drawn (back to front) for a group of
+// n (1..5) under pattern S50 (above 4: slot order).
+int groupDrawSlot(int n, int pattern, int k);
 
 } // namespace qarn

@@ -1,7 +1,7 @@
-// Layers of backgrounds, sprites and objects.
-// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
-// one with a result returns the value for "nothing happened". The comments
-// say what each hook is for.
+// Layers of backgrounds, sprites and objects: the operations of the layer
+// commands on the layer record (presentation/layer_state.h).
+// Hooks still marked QARN_NOT_BUILT do nothing (one with a result returns
+// the value for "nothing happened"); their comments say what each is for.
 #pragma once
 
 #include <string>
@@ -13,55 +13,61 @@ namespace qarn {
 
 struct Engine;
 
+// The name upper-cased and passed through the costume substitution: the
+// first prefix with a non-zero selector that occurs in the name has the
+// first of its body names found in the name replaced by the selected one.
+std::string substituteBody(const Engine& e, const std::string& name);
+
 inline void releaseBackgroundZoom(Engine& e) { QARN_NOT_BUILT(e, "releaseBackgroundZoom"); }
-inline void deleteOverlayGraphic(Engine& e) { QARN_NOT_BUILT(e, "deleteOverlayGraphic"); }
-inline void clearAllSprites(Engine& e) { QARN_NOT_BUILT(e, "clearAllSprites"); }
-inline void deleteAllObjects(Engine& e) { QARN_NOT_BUILT(e, "deleteAllObjects"); }
-inline void removeFacePicture(Engine& e) { QARN_NOT_BUILT(e, "removeFacePicture"); }
-inline void resetGroupLayout(Engine& e) { QARN_NOT_BUILT(e, "resetGroupLayout"); }
-inline void showBackground(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "showBackground"); }
+// Deletes the overlay picture (the name stays).
+void deleteOverlayGraphic(Engine& e);
+// Empties the sprites (as CLRS, without an effect).
+void clearAllSprites(Engine& e);
+void deleteAllObjects(Engine& e);
+void removeFacePicture(Engine& e);
+// The default group layout: x table, y table 0, initial and group alphas
+// 255, group offsets 0.
+void resetGroupLayout(Engine& e);
+// The background without an effect, keeping the sprites.
+void showBackground(Engine& e, const std::string& name);
 // The compositor's wait flag (waitKind 7 lasts while it is set).
 inline bool layerWaitFlag(Engine& e) { QARN_NOT_BUILT(e, "layerWaitFlag"); return false; }
 
 // ---- Operations of the script commands ----
 // BG, GRA, BGKEEP: the background with an effect number; BGKEEP keeps the
 // sprites and their layout.
-inline void showBackground(Engine& e, const std::string&, int, bool) { QARN_NOT_BUILT(e, "showBackground"); }
-inline bool spritesOnStage(Engine& e) { QARN_NOT_BUILT(e, "spritesOnStage"); return false; }
+void showBackground(Engine& e, const std::string& name, int effect, bool keepSprites);
+bool spritesOnStage(Engine& e);
 // SPR: one name per group position ("-" keeps the sprite there, "" clears
 // it) and the effect.
-inline void showSpriteGroup(Engine& e, const std::vector<std::string>&, int) {
-    QARN_NOT_BUILT(e, "showSpriteGroup");
-}
+void showSpriteGroup(Engine& e, const std::vector<std::string>& names, int effect);
 // CLRS, CLRB: clear the sprites with an effect.
-inline void clearSprites(Engine& e, int) { QARN_NOT_BUILT(e, "clearSprites"); }
+void clearSprites(Engine& e, int effect);
 // BRING: speed (0 fast, 1 normal, 2 slow) and one brightness per group position.
 inline void setGroupBrightness(Engine& e, int, const std::vector<int>&) {
     QARN_NOT_BUILT(e, "setGroupBrightness");
 }
 // OVR: the overlay picture ("OFF" clears it) with an effect.
-inline void showOverlay(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "showOverlay"); }
+void showOverlay(Engine& e, const std::string& name, int effect);
 // OBJ_SET object, name, x, y, flag; OBJ_DEL object (255 all).
-inline void setObject(Engine& e, int, const std::string&, int, int, int) { QARN_NOT_BUILT(e, "setObject"); }
-inline void deleteObject(Engine& e, int) { QARN_NOT_BUILT(e, "deleteObject"); }
+void setObject(Engine& e, int object, const std::string& name, int x, int y, int flag);
+void deleteObject(Engine& e, int object);
 // OBJ_IN (0), OBJ_OUT (1), OBJ_MOV (2): object, time, x, y, fourth number.
 inline void moveObject(Engine& e, int, int, int, int, int, int) { QARN_NOT_BUILT(e, "moveObject"); }
 // FACE: the face picture ("" removes it) with an effect.
-inline void showFace(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "showFace"); }
+void showFace(Engine& e, const std::string& name, int effect);
 // SCROLL picture, speed, step (runs its own frames).
 inline void scrollPicture(Engine& e, const std::string&, int, int) { QARN_NOT_BUILT(e, "scrollPicture"); }
 // IN_SPR (0), OUT_SPR (1), MOV_SPR (2): group slot, time, x, y (runs its own frames).
 inline void moveGroupSlot(Engine& e, int, int, int, int, int) { QARN_NOT_BUILT(e, "moveGroupSlot"); }
 // POS_SPR slot, x, y, z.
-inline void positionSprite(Engine& e, int, int, int, int) { QARN_NOT_BUILT(e, "positionSprite"); }
+void positionSprite(Engine& e, int slot, int x, int y, int z);
 // CHAR slot, body name, x, y; DEL_CHAR slot (255 all).
-inline void showCharacter(Engine& e, int, const std::string&, int, int) {
-    QARN_NOT_BUILT(e, "showCharacter");
-}
-inline void deleteCharacter(Engine& e, int) { QARN_NOT_BUILT(e, "deleteCharacter"); }
+void showCharacter(Engine& e, int slot, const std::string& name, int x, int y);
+void deleteCharacter(Engine& e, int slot);
 // TRANS_SPR slot, alpha; ZOOM_SPR slot, percent.
-inline void setSpriteAlpha(Engine& e, int, int) { QARN_NOT_BUILT(e, "setSpriteAlpha"); }
-inline void setSpriteZoom(Engine& e, int, int) { QARN_NOT_BUILT(e, "setSpriteZoom"); }
+void setSpriteAlpha(Engine& e, int slot, int alpha);
+void setSpriteZoom(Engine& e, int slot, int percent);
 // BGZOOM factor (per mille), time (ms), centre x, centre y.
 inline void zoomBackground(Engine& e, int, int, int, int) { QARN_NOT_BUILT(e, "zoomBackground"); }
 inline bool backgroundZoomRunning(Engine& e) { QARN_NOT_BUILT(e, "backgroundZoomRunning"); return false; }

@@ -15,6 +15,8 @@ struct Engine;
 inline void symbolFrame(Engine& e) { QARN_NOT_BUILT(e, "symbolFrame"); }
 inline void symbolPress(Engine& e) { QARN_NOT_BUILT(e, "symbolPress"); }
 inline void clearAllSymbols(Engine& e) { QARN_NOT_BUILT(e, "clearAllSymbols"); }
+// Draws the symbols of a pass (0 below the sprites, 1 above them).
+inline void drawSymbols(Engine& e, int) { QARN_NOT_BUILT(e, "drawSymbols"); }
 
 // MANPU, OBJECT and SYNC M: a manga symbol or animated object by name and number.
 inline void runSymbolCommand(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "runSymbolCommand"); }

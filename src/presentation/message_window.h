@@ -66,4 +66,15 @@ inline void applyWindowOpacity(Engine& e) { QARN_NOT_BUILT(e, "applyWindowOpacit
 // The window's text items, reset when the hiragana images are made.
 inline void resetMessageTextItems(Engine& e) { QARN_NOT_BUILT(e, "resetMessageTextItems"); }
 
+// ---- Drawing (called by the per-frame composition) ----
+// The window picture and its text, drawn before the face picture.
+inline void drawMessageWindow(Engine& e) { QARN_NOT_BUILT(e, "drawMessageWindow"); }
+// The speaker's name plate, drawn after the face picture.
+inline void drawNamePlate(Engine& e) { QARN_NOT_BUILT(e, "drawNamePlate"); }
+inline void drawClickWaitMark(Engine& e) { QARN_NOT_BUILT(e, "drawClickWaitMark"); }
+// The window's top y on the screen and its vertical slide offset (the face
+// picture is placed against them).
+inline int messageWindowTop(Engine& e) { QARN_NOT_BUILT(e, "messageWindowTop"); return 0; }
+inline int messageWindowSlide(Engine& e) { QARN_NOT_BUILT(e, "messageWindowSlide"); return 0; }
+
 } // namespace qarn

@@ -15,6 +15,10 @@ struct Engine;
 // The player skips the running masked fade.
 inline void deleteCapturedPicture(Engine& e) { QARN_NOT_BUILT(e, "deleteCapturedPicture"); }
 inline void setTransitionEffect(Engine& e, int) { QARN_NOT_BUILT(e, "setTransitionEffect"); }
+// The screen shake's offsets for this frame (0, 0 when none runs).
+inline void shakeOffsets(Engine& e, int& x, int& y) { QARN_NOT_BUILT(e, "shakeOffsets"); x = 0; y = 0; }
+// Draws the running transition over the composed picture.
+inline void drawTransition(Engine& e) { QARN_NOT_BUILT(e, "drawTransition"); }
 
 // ---- Operations of the script commands ----
 // SHAKE kind (1-based), amplitude, frames; mediaState is 1 while it runs.

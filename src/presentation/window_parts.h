@@ -12,6 +12,8 @@ namespace qarn {
 struct Engine;
 
 inline void redrawWindowParts(Engine& e) { QARN_NOT_BUILT(e, "redrawWindowParts"); }
+// Draws the window parts (buttons beside the message window).
+inline void drawWindowParts(Engine& e) { QARN_NOT_BUILT(e, "drawWindowParts"); }
 inline void resetWindowParts(Engine& e) { QARN_NOT_BUILT(e, "resetWindowParts"); }
 inline void forgetMessageWindowKind(Engine& e) { QARN_NOT_BUILT(e, "forgetMessageWindowKind"); }
 // The actions of the quick buttons, by the number the buttons and keys use.

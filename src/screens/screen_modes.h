@@ -14,6 +14,10 @@ struct Engine;
 inline int currentScreenMode(Engine& e) { QARN_NOT_BUILT(e, "currentScreenMode"); return 0; }
 inline void SetScreenMode(Engine& e, int) { QARN_NOT_BUILT(e, "SetScreenMode"); }
 inline void LeaveMaximized(Engine& e) { QARN_NOT_BUILT(e, "LeaveMaximized"); }
+// Covers the margins the screen mode leaves around the game area with black bars.
+inline void drawMarginBars(Engine& e) { QARN_NOT_BUILT(e, "drawMarginBars"); }
+// The graphics were lost (the probe draw failed): the screen mode is applied again.
+inline void reapplyScreenMode(Engine& e) { QARN_NOT_BUILT(e, "reapplyScreenMode"); }
 // Restores the desktop state (taskbar) on exit.
 inline void RestoreDesktop(Engine& e) { QARN_NOT_BUILT(e, "RestoreDesktop"); }
 

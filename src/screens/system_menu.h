@@ -20,6 +20,9 @@ inline void systemMenuPress(Engine& e, int) { QARN_NOT_BUILT(e, "systemMenuPress
 inline void systemMenuRelease(Engine& e, int) { QARN_NOT_BUILT(e, "systemMenuRelease"); }
 inline void systemMenuMove(Engine& e) { QARN_NOT_BUILT(e, "systemMenuMove"); }
 inline void closeSystemMenu(Engine& e) { QARN_NOT_BUILT(e, "closeSystemMenu"); }
+// Draws the open screens over play (backlog, configuration, save and load),
+// the system menu and the dialogs.
+inline void drawOpenScreens(Engine& e) { QARN_NOT_BUILT(e, "drawOpenScreens"); }
 inline void UpdateMenuState(Engine& e, int) { QARN_NOT_BUILT(e, "UpdateMenuState"); }
 inline void confirmPress(Engine& e, int) { QARN_NOT_BUILT(e, "confirmPress"); }
 inline void confirmMove(Engine& e) { QARN_NOT_BUILT(e, "confirmMove"); }

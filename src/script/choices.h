@@ -23,6 +23,8 @@ inline bool clickMapAllowsWindowParts(Engine& e) {
 }
 inline void closeChoice(Engine& e) { QARN_NOT_BUILT(e, "closeChoice"); }
 inline void closeClickMap(Engine& e) { QARN_NOT_BUILT(e, "closeClickMap"); }
+// Draws the open choice (game mode 2) over the composed picture.
+inline void drawChoices(Engine& e) { QARN_NOT_BUILT(e, "drawChoices"); }
 
 // SELECT: present the listed options of the current block depth (mode 2);
 // CLICKMAP: open the named click map (mode 3).

@@ -28,10 +28,13 @@ constexpr int SkipAnimationLock = 28; // 1: a click does not skip full-screen an
 constexpr int StepCredit = 29;      // extra script records allowed this frame
 constexpr int TextColours = 30;     // S30-S37: the eight configured text colours
 constexpr int ReadTextColour = 31;  // colour of text already read (with G54)
+constexpr int OverlayPass = 18;    // pass of the overlay: 0 above the sprites, 1 above the background, 2 above the window
 constexpr int AnimFrameRate = 39;   // frame rate of ANIM sequences, 30 when 0
+constexpr int DrawPattern = 50;    // draw order of the sprite group (0-4, above 4 slot order)
 constexpr int GroupYTable = 55;     // S55-S69: sprite-group y positions, every group size in turn
 constexpr int GroupXTable = 70;     // S70-S84: sprite-group x positions, every group size in turn
 constexpr int GroupAlphas = 170;    // S170-S174: initial alphas of the group positions
 constexpr int ObjectRecords = 200;  // S200-S455: eight words per object (OBJ fills from the second)
+constexpr int BodySelectors = 700;  // S700-S799: the body chosen for each costume prefix (0 none)
 
 } // namespace qarn::sysval

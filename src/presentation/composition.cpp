@@ -1,0 +1,191 @@
+// Per-frame composition of the game picture.
+#include "presentation/composition.h"
+
+#include <algorithm>
+
+#include "engine.h"
+#include "platform/text_encoding.h"
+#include "presentation/layer_caches.h"
+#include "presentation/layer_state.h"
+#include "presentation/manga_symbols.h"
+#include "presentation/message_window.h"
+#include "presentation/transitions.h"
+#include "presentation/window_parts.h"
+#include "screens/screen_modes.h"
+#include "screens/system_menu.h"
+#include "script/choices.h"
+#include "script/script_errors.h"
+#include "script/system_values.h"
+
+namespace qarn {
+namespace {
+
+// Draw order of the group, per size (1..5) and pattern (0..4).
+constexpr int kDrawOrder[5][5][5] = {
+    {{0}, {0}, {0}, {0}, {0}},
+    {{0, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 1}},
+    {{0, 2, 1}, {2, 1, 0}, {0, 1, 2}, {2, 1, 0}, {0, 1, 2}},
+    {{0, 3, 1, 2}, {0, 3, 2, 1}, {0, 3, 1, 2}, {3, 2, 1, 0}, {0, 1, 2, 3}},
+    {{0, 4, 1, 3, 2}, {0, 4, 3, 2, 1}, {0, 4, 1, 2, 3}, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 4}},
+};
+
+struct Origin {
+    int x = 0, y = 0;
+};
+
+void report(Engine& e, const char* prefixUtf8, const std::string& name) {
+    reportScriptError(e.scriptErrors, ErrorRuntime, fromUtf8(prefixUtf8).value_or("") + name);
+}
+
+// A failed part draw is reported, the part loaded again into its entry
+// and drawn once more.
+void drawPart(Engine& e, LayerCache cache, int index, int x, int y) {
+    CacheEntry* entry = cacheEntry(e, cache, index);
+    if (!entry) return;
+    if (e.graphics.draw(x, y, entry->graphic, true) == 0) return;
+    const std::string name = entry->name;
+    report(e, "描画リトライ:", name);
+    if (entry->image >= 0) {
+        e.graphics.deleteGraphic(entry->graphic);
+        entry->graphic = e.graphics.makeGraphicFromImage(entry->image);
+        entry->life = 9;
+        e.graphics.draw(x, y, entry->graphic, true);
+    }
+}
+
+void drawBackground(Engine& e, Origin o) {
+    const BackgroundLayer& bg = e.layers.background;
+    if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return; // zoom and animation: not drawn
+    if (e.graphics.draw(o.x, o.y, bg.graphic, false) != 0 && !bg.name.empty()) report(e, "描画エラー:", bg.name);
+    for (int k = 0; k < bg.partCount; ++k) {
+        const int index = bg.parts[size_t(k)];
+        const CacheEntry* entry = cacheEntry(e, LayerCache::BackgroundPart, index);
+        if (entry) drawPart(e, LayerCache::BackgroundPart, index, o.x + entry->x, o.y + entry->y);
+    }
+}
+
+void drawOverlay(Engine& e, Origin o, int pass) {
+    if (e.vars.s[sysval::OverlayPass] != pass || e.layers.overlay.graphic < 0) return;
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
+    e.graphics.draw(o.x, o.y, e.layers.overlay.graphic, true);
+}
+
+void drawObjects(Engine& e, Origin o, int state) {
+    for (int i = 0; i < int(e.layers.objects.size()); ++i) {
+        const int32_t* rec = &e.vars.s[size_t(sysval::ObjectRecords + 8 * i)];
+        if (rec[ObjectState] != state) continue;
+        e.graphics.setBlendMode(BlendMode::Alpha, rec[ObjectAlpha]);
+        e.graphics.draw(o.x + rec[ObjectX], o.y + rec[ObjectY], e.layers.objects[size_t(i)].graphic, true);
+    }
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
+}
+
+void drawGroupSlot(Engine& e, Origin o, const SpriteSlot& s) {
+    if (s.partCount <= 0) return;
+    e.graphics.setBlendMode(BlendMode::Alpha, s.groupAlpha / 256);
+    const int x = o.x + s.leftX + s.groupOffsetX / 256, y = o.y + s.topY + s.groupOffsetY / 256;
+    const CacheEntry* body = cacheEntry(e, LayerCache::SpriteBody, s.parts[0]);
+    if (!body || e.graphics.draw(x, y, body->graphic, true) != 0) return;
+    refreshSpriteBody(e, s.parts[0]);
+    for (int k = 1; k < s.partCount; ++k) {
+        const int index = s.parts[size_t(k)];
+        const CacheEntry* part = cacheEntry(e, LayerCache::SpritePart, index);
+        if (index < 0 || !part) continue;
+        refreshSpritePart(e, index);
+        drawPart(e, LayerCache::SpritePart, index, x + part->x, y + part->y);
+    }
+}
+
+void drawSprites(Engine& e, Origin o) {
+    const LayerState& l = e.layers;
+    if (l.spriteCount > 0) {
+        const int n = std::min(l.spriteCount, 5);
+        for (int k = 0; k < n; ++k)
+            drawGroupSlot(e, o, l.sprites[size_t(groupDrawSlot(n, e.vars.s[sysval::DrawPattern], k))]);
+    } else if (l.spriteCount < 0) {
+        for (const SpriteSlot& s : l.sprites) {
+            if (s.partCount <= 0) continue;
+            const CacheEntry* body = cacheEntry(e, LayerCache::SpriteBody, s.parts[0]);
+            if (!body) continue;
+            e.graphics.setBlendMode(BlendMode::Alpha, s.alpha);
+            if (s.zoom != 0) {
+                const int w = s.width * s.zoom / 100, h = s.height * s.zoom / 100;
+                const int x1 = o.x + s.centreX - w / 2, y1 = o.y + s.centreY - h / 2;
+                e.graphics.drawStretched(x1, y1, x1 + w, y1 + h, body->graphic, true);
+            } else {
+                e.graphics.draw(o.x + s.leftX + s.offsetX, o.y + s.topY + s.offsetY, body->graphic, true);
+            }
+        }
+    }
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
+}
+
+// The face picture, drawn within the message window's pass.
+void drawFace(Engine& e, Origin o) {
+    const FaceImage& f = e.layers.face;
+    if (f.layerCount <= 0) return;
+    e.graphics.setBlendMode(BlendMode::Alpha, f.alpha);
+    e.graphics.draw(o.x + f.x, o.y + f.y, f.graphic, true);
+    if (f.layerCount > 1) e.graphics.draw(o.x + f.x + f.partX, o.y + f.y + f.partY, f.partGraphic, true);
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
+}
+
+} // namespace
+
+int groupDrawSlot(int n, int pattern, int k) {
+    if (n < 1 || n > 5 || k < 0 || k >= n) return 0;
+    if (pattern < 0 || pattern > 4) return k;
+    return kDrawOrder[n - 1][pattern][k];
+}
+
+void composeFrame(Engine& e) {
+    Graphics& g = e.graphics;
+    const GameModeState& gm = e.game;
+    // 1. Clear; the probe draw tells whether the graphics were lost.
+    g.setDrawTargetBackBuffer();
+    g.clear();
+    if (e.imageStore.probeGraphic >= 0) {
+        g.setBlendMode(BlendMode::Alpha, 0);
+        if (g.draw(0, 0, e.imageStore.probeGraphic, false) != 0) reapplyScreenMode(e);
+    }
+    g.setBlendMode(BlendMode::Alpha, 255);
+    g.setDrawBright(255, 255, 255);
+    // 3. Screens that draw themselves (not built) and modes that draw nothing here.
+    const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
+                            gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
+    if (playLayers) {
+        // 4. Shake.
+        int shakeX = 0, shakeY = 0;
+        shakeOffsets(e, shakeX, shakeY);
+        const Origin o{e.shell.drawOffsetX + shakeX, e.shell.drawOffsetY + shakeY};
+        // 5. Background, then the overlay of pass 1.
+        drawBackground(e, o);
+        drawOverlay(e, o, OverlayAboveBackground);
+        // 6. Objects, symbols and sprites, then the overlay of pass 0.
+        drawObjects(e, o, ObjectBelowSprites);
+        drawSymbols(e, 0);
+        drawSprites(e, o);
+        drawSymbols(e, 1);
+        g.setBlendMode(BlendMode::Alpha, 255);
+        drawOverlay(e, o, OverlayAboveSprites);
+        drawObjects(e, o, ObjectSet);
+        // 7. The message window with the face picture, and the window parts.
+        if (gm.overlay != OverlayBacklog) {
+            drawMessageWindow(e);
+            drawFace(e, o);
+            drawNamePlate(e);
+            drawWindowParts(e);
+        }
+        // 8. Click-wait mark, objects of state 3, the overlay of pass 2, choices.
+        drawClickWaitMark(e);
+        drawObjects(e, o, ObjectAboveWindow);
+        drawOverlay(e, o, OverlayAboveWindow);
+        if (gm.mode == ModeChoice) drawChoices(e);
+    }
+    // 9. Open screens, menus and dialogs, the transition, the margins.
+    drawOpenScreens(e);
+    drawTransition(e);
+    drawMarginBars(e);
+}
+
+} // namespace qarn

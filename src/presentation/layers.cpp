@@ -1,0 +1,588 @@
+// The layer operations: background, sprite group, single sprites, objects,
+// overlay and face picture.
+#include "presentation/layers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "engine.h"
+#include "platform/text_encoding.h"
+#include "presentation/image_store.h"
+#include "presentation/layer_caches.h"
+#include "presentation/message_window.h"
+#include "presentation/transitions.h"
+#include "screens/viewer_pictures.h"
+#include "script/script_errors.h"
+#include "script/system_values.h"
+
+namespace qarn {
+namespace {
+
+constexpr int kGroupOffset[6] = {0, 0, 1, 3, 6, 10};
+
+int screenWidth(const Engine& e) { return e.graphics.width(); }
+int screenHeight(const Engine& e) { return e.graphics.height(); }
+
+void runEffect(Engine& e, int effect) {
+    if (effect >= 0) updateScreen(e, effect);
+}
+
+void reportMissing(Engine& e, const std::string& name) {
+    reportScriptError(e.scriptErrors, ErrorRuntime, "GRA:" + name + fromUtf8(" がない").value_or(""));
+}
+
+// A hexadecimal digit d gives the channel d x 16; anything else 255.
+int colourChannel(char c) {
+    if (c >= '0' && c <= '9') return (c - '0') * 16;
+    if (c >= 'A' && c <= 'F') return (c - 'A' + 10) * 16;
+    if (c >= 'a' && c <= 'f') return (c - 'a' + 10) * 16;
+    return 255;
+}
+
+bool isColourName(std::string_view name) { return (name.size() == 4 || name.size() == 5) && name[0] == 'S'; }
+
+// BGRA word of a colour name: red, green, blue and, with five characters
+// and `withAlpha`, the alpha.
+uint32_t colourOfName(std::string_view name, bool withAlpha) {
+    const uint32_t r = uint32_t(colourChannel(name[1])), g = uint32_t(colourChannel(name[2])),
+                   b = uint32_t(colourChannel(name[3]));
+    const uint32_t a = withAlpha && name.size() == 5 ? uint32_t(colourChannel(name[4])) : 255u;
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// A member line of a set: "image" or "image,x,y".
+struct SetMember {
+    std::string image;
+    int x = 0, y = 0;
+};
+
+int parseInt(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+SetMember parseMember(std::string_view line) {
+    SetMember m;
+    const size_t c1 = line.find(',');
+    m.image = std::string(line.substr(0, c1));
+    while (!m.image.empty() && m.image.back() == ' ') m.image.pop_back();
+    if (c1 == std::string_view::npos) return m;
+    std::string_view rest = line.substr(c1 + 1);
+    const size_t c2 = rest.find(',');
+    m.x = parseInt(rest.substr(0, c2));
+    if (c2 != std::string_view::npos) m.y = parseInt(rest.substr(c2 + 1));
+    return m;
+}
+
+// The member lines of the set "#name" (name given with its '#'), or none
+// when the list has no such set. Empty lines are kept out.
+std::optional<std::vector<std::string>> findSet(const std::vector<std::string>& list, const std::string& name,
+                                                size_t maxMembers) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != name) continue;
+        std::vector<std::string> members;
+        for (size_t j = i + 1; j < list.size() && !list[j].starts_with('#'); ++j) {
+            if (list[j].empty()) continue;
+            if (members.size() < maxMembers) members.push_back(list[j]);
+        }
+        return members;
+    }
+    return std::nullopt;
+}
+
+// The vertical placement offset of a body of height h.
+int verticalPlacement(const Engine& e, int h) {
+    const int H = screenHeight(e);
+    switch (e.config.spriteVerticalMode) {
+    case 0: return H + e.config.spriteVerticalOffset - h;
+    case 2: return e.config.spriteBaseLinePercent * H / 100 - h * e.config.spriteScalePercent / 100;
+    default: return 0;
+    }
+}
+
+// ---- Background ----
+
+void releaseBackgroundPicture(Engine& e) {
+    BackgroundLayer& bg = e.layers.background;
+    if (bg.colourImage)
+        e.graphics.deleteImage(bg.image);
+    else if (bg.image >= 0)
+        releaseStoreImage(e, bg.image);
+    bg.image = -1;
+    bg.colourImage = false;
+    e.graphics.deleteGraphic(bg.graphic);
+    bg.graphic = -1;
+}
+
+// Makes `image` (held already, or a colour image) the background picture.
+void setBackgroundPicture(Engine& e, int image, bool colour) {
+    releaseBackgroundPicture(e);
+    BackgroundLayer& bg = e.layers.background;
+    bg.image = image;
+    bg.colourImage = colour;
+    bg.graphic = image >= 0 ? e.graphics.makeGraphicFromImage(image) : -1;
+}
+
+bool filterActive(const Engine& e) {
+    return e.vars.s[sysval::ColourFilter] != 0 || (e.vars.s[sysval::NegativeFlag] & 1) != 0;
+}
+
+// The shown marks of the background parts follow the part list.
+void markBackgroundParts(Engine& e) {
+    for (int i = 0; i < int(e.layerCaches.backgroundParts.size()); ++i)
+        setCacheEntryShown(e, LayerCache::BackgroundPart, i, false);
+    const BackgroundLayer& bg = e.layers.background;
+    for (int k = 0; k < bg.partCount; ++k)
+        if (bg.parts[size_t(k)] >= 0) setCacheEntryShown(e, LayerCache::BackgroundPart, bg.parts[size_t(k)], true);
+}
+
+// Loads a store picture and holds it; -1 when it is missing (reported).
+int loadHeld(Engine& e, const std::string& name, int& w, int& h) {
+    w = h = 0;
+    const int image = lookupStoreImage(e, name, w, h);
+    if (image >= 0) holdStoreImage(e, image);
+    return image;
+}
+
+// Sets the background from a set "#name"; false when the set or one of its
+// pictures is missing (the command then ends without its effect).
+bool showBackgroundSet(Engine& e, const std::string& name) {
+    BackgroundLayer& bg = e.layers.background;
+    auto members = findSet(e.sets.backgroundSets, name, 1 + kBackgroundParts);
+    if (!members || members->empty()) {
+        reportMissing(e, name);
+        return false;
+    }
+    int w = 0, h = 0;
+    const std::string base = parseMember((*members)[0]).image;
+    const int image = lookupStoreImage(e, base, w, h);
+    if (image < 0) return false; // the store reported it
+    if (image != bg.image || filterActive(e)) {
+        holdStoreImage(e, image);
+        setBackgroundPicture(e, image, false);
+    }
+    for (size_t k = 1; k < members->size(); ++k) {
+        const SetMember m = parseMember((*members)[k]);
+        const int part = lookupBackgroundPart(e, m.image);
+        if (part < 0) {
+            reportMissing(e, m.image);
+            markBackgroundParts(e);
+            return false;
+        }
+        CacheEntry* entry = cacheEntry(e, LayerCache::BackgroundPart, part);
+        entry->x = m.x;
+        entry->y = m.y;
+        bg.parts[k - 1] = part;
+        bg.partCount = int(k);
+        markBackgroundParts(e);
+    }
+    return true;
+}
+
+// ---- Sprites ----
+
+void markSprites(Engine& e) {
+    for (int i = 0; i < int(e.layerCaches.bodies.size()); ++i) setCacheEntryShown(e, LayerCache::SpriteBody, i, false);
+    for (int i = 0; i < int(e.layerCaches.parts.size()); ++i) setCacheEntryShown(e, LayerCache::SpritePart, i, false);
+    for (const SpriteSlot& s : e.layers.sprites) {
+        if (s.partCount <= 0) continue;
+        if (s.parts[0] >= 0) setCacheEntryShown(e, LayerCache::SpriteBody, s.parts[0], true);
+        for (int k = 1; k < s.partCount; ++k)
+            if (s.parts[size_t(k)] >= 0) setCacheEntryShown(e, LayerCache::SpritePart, s.parts[size_t(k)], true);
+    }
+}
+
+void hideSlot(SpriteSlot& s) {
+    s.partCount = 0;
+    s.parts.fill(-1);
+}
+
+// The name before the first '@' that is neither the first nor the last
+// character nor the second byte of a double-byte character.
+std::string pictureOfSpriteName(const std::string& name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (isSjisLead(static_cast<unsigned char>(name[i]))) {
+            ++i;
+            continue;
+        }
+        if (name[i] == '@' && i != 0 && i + 1 != name.size()) return name.substr(0, i);
+    }
+    return name;
+}
+
+// Group position q of a group of n: the slot's layout and body.
+void placeGroupSlot(Engine& e, int q, int n, const std::string& name) {
+    SpriteSlot& s = e.layers.sprites[size_t(q)];
+    const auto& S = e.vars.s;
+    const int tableX = S[size_t(sysval::GroupXTable + kGroupOffset[n] + q)];
+    const int tableY = S[size_t(sysval::GroupYTable + kGroupOffset[n] + q)];
+    hideSlot(s);
+    s.leftX = tableX;
+    s.topY = tableY;
+    s.alpha = 255;
+    s.zoom = 0;
+    s.groupAlpha = S[size_t(sysval::GroupAlphas + q)] * 256;
+    s.groupOffsetX = s.groupOffsetY = 0;
+    const std::string picture = pictureOfSpriteName(name);
+    if (picture.starts_with('#')) {
+        auto members = findSet(e.sets.spriteSets, picture, kSpriteParts);
+        if (!members || members->empty()) {
+            reportMissing(e, picture);
+            return;
+        }
+        SetMember body = parseMember((*members)[0]);
+        if (body.x != 0 && body.y == 0) body = {body.image, 0, body.x}; // a single number is the vertical offset
+        const int index = lookupSpriteBody(e, body.image);
+        const CacheEntry* entry = cacheEntry(e, LayerCache::SpriteBody, index);
+        if (index < 0 || !entry) return;
+        s.width = entry->width;
+        s.height = entry->height;
+        s.halfWidth = entry->width / 2;
+        s.centreX = tableX;
+        s.leftX = tableX + body.x - entry->width / 2;
+        s.placement = verticalPlacement(e, entry->height);
+        s.topY = tableY + body.y + s.placement;
+        s.centreY = s.topY + entry->height / 2;
+        s.parts[0] = index;
+        s.partCount = 1;
+        for (size_t k = 1; k < members->size(); ++k) {
+            const SetMember m = parseMember((*members)[k]);
+            const int part = lookupSpritePart(e, m.image);
+            if (CacheEntry* pe = cacheEntry(e, LayerCache::SpritePart, part)) {
+                pe->x = m.x;
+                pe->y = m.y;
+            }
+            s.parts[k] = part;
+            s.partCount = int(k) + 1;
+        }
+        return;
+    }
+    const int index = lookupSpriteBody(e, picture);
+    const CacheEntry* entry = cacheEntry(e, LayerCache::SpriteBody, index);
+    if (index < 0 || !entry) return;
+    s.width = entry->width;
+    s.height = entry->height;
+    s.halfWidth = entry->width / 2;
+    s.centreX = tableX;
+    s.leftX = tableX - s.halfWidth;
+    s.placement = verticalPlacement(e, entry->height);
+    s.topY = s.placement;
+    s.centreY = s.placement + entry->height / 2;
+    s.offsetX = s.offsetY = 0;
+    s.parts[0] = index;
+    s.partCount = 1;
+}
+
+// ---- Objects, overlay, face ----
+
+int32_t& objectWord(Engine& e, int object, int word) {
+    return e.vars.s[size_t(sysval::ObjectRecords + 8 * object + word)];
+}
+
+void clearObject(Engine& e, int object) {
+    ObjectPicture& o = e.layers.objects[size_t(object)];
+    e.graphics.deleteGraphic(o.graphic);
+    if (o.image >= 0) releaseStoreImage(e, o.image);
+    o.graphic = o.image = -1;
+    o.name.clear();
+    objectWord(e, object, ObjectState) = ObjectEmpty;
+}
+
+void releaseFaceGraphics(Engine& e) {
+    FaceImage& f = e.layers.face;
+    for (int* image : {&f.image, &f.partImage})
+        if (*image >= 0) releaseStoreImage(e, *image);
+    e.graphics.deleteGraphic(f.graphic);
+    e.graphics.deleteGraphic(f.partGraphic);
+    f.image = f.partImage = f.graphic = f.partGraphic = -1;
+}
+
+} // namespace
+
+std::string substituteBody(const Engine& e, const std::string& nameIn) {
+    std::string name = sjisUpper(nameIn);
+    const auto& prefixes = e.sets.prefixes;
+    const size_t count = std::min<size_t>(prefixes.size(), 100);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t selector = e.vars.s[sysval::BodySelectors + i];
+        if (selector == 0 || prefixes[i].name.empty() || name.find(prefixes[i].name) == std::string::npos) continue;
+        const auto& bodies = prefixes[i].bodies;
+        for (const std::string& body : bodies) {
+            const size_t at = body.empty() ? std::string::npos : name.find(body);
+            if (at == std::string::npos) continue;
+            if (selector >= 1 && size_t(selector) <= bodies.size())
+                name.replace(at, body.size(), bodies[size_t(selector - 1)]);
+            return name;
+        }
+        return name;
+    }
+    return name;
+}
+
+void showBackground(Engine& e, const std::string& name) { showBackground(e, name, -1, true); }
+
+void showBackground(Engine& e, const std::string& nameIn, int effect, bool) {
+    BackgroundLayer& bg = e.layers.background;
+    const std::string name = nameIn.empty() ? std::string() : substituteBody(e, nameIn);
+    bg.name = name;
+    if (name.empty()) return;
+    if (bg.colourImage) releaseBackgroundPicture(e);
+    registerSeenPicture(e, name);
+    bg.partCount = 0;
+    markBackgroundParts(e);
+    if (isColourName(name)) {
+        const int image = e.graphics.makeImage(screenWidth(e), screenHeight(e), false);
+        e.graphics.fillImage(image, colourOfName(name, false));
+        emptyCache(e, LayerCache::BackgroundPart);
+        setBackgroundPicture(e, image, true);
+    } else if (name.starts_with('#')) {
+        if (!showBackgroundSet(e, name)) return;
+    } else {
+        int w = 0, h = 0;
+        const int image = lookupStoreImage(e, name, w, h);
+        if (image != bg.image || image < 0) {
+            emptyCache(e, LayerCache::BackgroundPart);
+            if (image >= 0) holdStoreImage(e, image);
+            setBackgroundPicture(e, image, false);
+        }
+    }
+    runEffect(e, effect);
+}
+
+bool spritesOnStage(Engine& e) { return e.layers.spriteCount > 0; }
+
+void resetGroupLayout(Engine& e) {
+    auto& S = e.vars.s;
+    static constexpr int k800[15] = {0, -150, 150, -250, 0, 250, -250, -100, 100, 250, -300, -150, 0, 150, 300};
+    static constexpr int kOther[15] = {0, -200, 200, -320, 0, 320, -450, -150, 150, 450, -500, -250, 0, 250, 500};
+    const int W = screenWidth(e);
+    const bool configured = e.config.spriteGroupLayoutMode != 0;
+    for (int i = 0; i < 15; ++i) {
+        S[size_t(sysval::GroupXTable + i)] =
+            configured ? e.config.spriteGroupX[size_t(i)] : W / 2 + (W == 800 ? k800[i] : kOther[i]);
+        S[size_t(sysval::GroupYTable + i)] = 0;
+    }
+    for (int q = 0; q < 5; ++q) {
+        S[size_t(sysval::GroupAlphas + q)] = 255;
+        SpriteSlot& s = e.layers.sprites[size_t(q)];
+        s.groupAlpha = 255 * 256;
+        s.groupOffsetX = s.groupOffsetY = 0;
+    }
+}
+
+void showSpriteGroup(Engine& e, const std::vector<std::string>& names, int effect) {
+    const int n = std::min<int>(int(names.size()), 5);
+    for (int q = 0; q < n; ++q) {
+        SpriteSlot& s = e.layers.sprites[size_t(q)];
+        std::string name = names[size_t(q)] == "-" ? s.name : substituteBody(e, names[size_t(q)]);
+        s.name = name;
+        if (name.empty()) {
+            hideSlot(s);
+            continue;
+        }
+        placeGroupSlot(e, q, n, name);
+    }
+    e.layers.spriteCount = n;
+    markSprites(e);
+    runEffect(e, effect);
+    if (e.game.mediaState != MediaNone) e.game.mediaState = MediaEffectQueued;
+}
+
+void clearAllSprites(Engine& e) {
+    for (SpriteSlot& s : e.layers.sprites) hideSlot(s);
+    emptyCache(e, LayerCache::SpriteBody);
+    emptyCache(e, LayerCache::SpritePart);
+    e.layers.spriteCount = 0;
+}
+
+void clearSprites(Engine& e, int effect) {
+    clearAllSprites(e);
+    runEffect(e, effect);
+}
+
+void showCharacter(Engine& e, int slot, const std::string& nameIn, int x, int y) {
+    if (slot < 0 || slot >= int(e.layers.sprites.size())) return;
+    const std::string name = substituteBody(e, nameIn);
+    const int index = lookupSpriteBody(e, name);
+    const CacheEntry* entry = cacheEntry(e, LayerCache::SpriteBody, index);
+    if (index < 0 || !entry) return;
+    SpriteSlot& s = e.layers.sprites[size_t(slot)];
+    s.width = entry->width;
+    s.height = entry->height;
+    s.name = name;
+    s.positionX = x;
+    s.positionY = y;
+    if (slot < 15) { // the first fifteen positions share the group layout tables
+        e.vars.s[size_t(sysval::GroupXTable + slot)] = x;
+        e.vars.s[size_t(sysval::GroupYTable + slot)] = y;
+    }
+    s.halfWidth = s.width / 2;
+    s.leftX = x - s.halfWidth;
+    s.centreX = x;
+    s.placement = verticalPlacement(e, s.height);
+    s.topY = y + s.placement;
+    s.centreY = y + s.placement + s.height / 2;
+    if (slot < 5) s.groupOffsetX = s.groupOffsetY = 0;
+    hideSlot(s);
+    s.parts[0] = index;
+    s.partCount = 1;
+    s.alpha = 255;
+    s.zoom = 0;
+    e.layers.spriteCount = -1;
+    markSprites(e);
+}
+
+void deleteCharacter(Engine& e, int slot) {
+    if (slot == 255 || slot == -1) {
+        clearSprites(e, 0);
+        for (SpriteSlot& s : e.layers.sprites) s.name.clear();
+        return;
+    }
+    if (slot < 0 || slot >= int(e.layers.sprites.size())) return;
+    SpriteSlot& s = e.layers.sprites[size_t(slot)];
+    hideSlot(s);
+    s.name.clear();
+    markSprites(e);
+}
+
+void positionSprite(Engine& e, int slot, int x, int y, int) {
+    if (slot < 0 || slot >= int(e.layers.sprites.size())) return;
+    SpriteSlot& s = e.layers.sprites[size_t(slot)];
+    s.leftX = x - s.halfWidth;
+    s.topY = y + s.placement;
+}
+
+void setSpriteAlpha(Engine& e, int slot, int alpha) {
+    if (slot >= 0 && slot < int(e.layers.sprites.size())) e.layers.sprites[size_t(slot)].alpha = std::clamp(alpha, 0, 255);
+}
+
+void setSpriteZoom(Engine& e, int slot, int percent) {
+    if (slot >= 0 && slot < int(e.layers.sprites.size())) e.layers.sprites[size_t(slot)].zoom = percent;
+}
+
+void setObject(Engine& e, int object, const std::string& name, int x, int y, int) {
+    if (object < 0 || object >= int(e.layers.objects.size())) return;
+    clearObject(e, object);
+    objectWord(e, object, ObjectState) = ObjectSet;
+    objectWord(e, object, ObjectX) = x;
+    objectWord(e, object, ObjectY) = y;
+    objectWord(e, object, ObjectAlpha) = 255;
+    for (int w = 4; w < 7; ++w) objectWord(e, object, w) = 0;
+    ObjectPicture& o = e.layers.objects[size_t(object)];
+    o.name = name;
+    int w = 0, h = 0;
+    o.image = loadHeld(e, name, w, h);
+    o.graphic = o.image >= 0 ? e.graphics.makeGraphicFromImage(o.image) : -1;
+}
+
+void deleteObject(Engine& e, int object) {
+    if (object == 255 || object == -1) {
+        deleteAllObjects(e);
+        return;
+    }
+    if (object >= 0 && object < int(e.layers.objects.size())) clearObject(e, object);
+}
+
+void deleteAllObjects(Engine& e) {
+    for (int i = 0; i < int(e.layers.objects.size()); ++i) clearObject(e, i);
+}
+
+void deleteOverlayGraphic(Engine& e) {
+    e.graphics.deleteGraphic(e.layers.overlay.graphic);
+    e.layers.overlay.graphic = -1;
+}
+
+void showOverlay(Engine& e, const std::string& name, int effect) {
+    OverlayLayer& ov = e.layers.overlay;
+    ov.name = name;
+    const std::string upper = sjisUpper(name);
+    if (upper.empty() || upper == "OFF") {
+        deleteOverlayGraphic(e);
+    } else if (isColourName(upper)) {
+        const int image = e.graphics.makeImage(screenWidth(e), screenHeight(e), true);
+        e.graphics.fillImage(image, colourOfName(upper, true));
+        deleteOverlayGraphic(e);
+        ov.graphic = e.graphics.makeGraphicFromImage(image);
+        e.graphics.deleteImage(image);
+    } else {
+        int w = 0, h = 0;
+        const int image = lookupStoreImage(e, upper, w, h);
+        if (image < 0) return;
+        deleteOverlayGraphic(e);
+        ov.graphic = e.graphics.makeGraphicFromImage(image);
+    }
+    runEffect(e, effect);
+}
+
+void removeFacePicture(Engine& e) {
+    releaseFaceGraphics(e);
+    e.layers.face.layerCount = 0;
+    e.layers.face.name.clear();
+}
+
+void showFace(Engine& e, const std::string& nameIn, int effect) {
+    FaceImage& f = e.layers.face;
+    const std::string name = nameIn.empty() ? std::string() : substituteBody(e, nameIn);
+    f.name = name;
+    releaseFaceGraphics(e);
+    if (name.empty()) {
+        f.layerCount = 0;
+        return;
+    }
+    SetMember face{name, 0, 0}, part;
+    const bool isSet = name.starts_with('#');
+    if (isSet) {
+        auto members = findSet(e.sets.spriteSets, name, 2);
+        if (!members || members->empty()) {
+            reportMissing(e, name);
+            return;
+        }
+        face = parseMember((*members)[0]);
+        if (members->size() > 1) part = parseMember((*members)[1]);
+    }
+    int w = 0, h = 0;
+    f.image = loadHeld(e, face.image, w, h);
+    if (f.image < 0) {
+        if (isSet) {
+            f.layerCount = 0;
+            f.name.clear();
+        }
+        return;
+    }
+    f.graphic = e.graphics.makeGraphicFromImage(f.image);
+    f.layerCount = 1;
+    if (!part.image.empty()) {
+        int pw = 0, ph = 0;
+        f.partImage = loadHeld(e, part.image, pw, ph);
+        if (f.partImage >= 0) {
+            f.partGraphic = e.graphics.makeGraphicFromImage(f.partImage);
+            f.partX = part.x;
+            f.partY = part.y;
+            f.layerCount = 2;
+        }
+    }
+    const int baseX = e.config.faceBaseX, baseY = e.config.faceBaseY;
+    const int top = messageWindowTop(e), slide = messageWindowSlide(e);
+    const int dx = face.x, dy = face.y;
+    switch (e.config.faceAlignX) {
+    case 0: f.x = baseX + dx; break;
+    case 1: f.x = baseX + dx - w / 2; break;
+    default: f.x = baseX + dx - w; break;
+    }
+    switch (e.config.faceAlignY) {
+    case 0: f.y = top + slide + baseY + dy - h; break;
+    case 1: f.y = isSet ? top + baseY + dy - h / 2 : top + slide + baseY; break;
+    default:
+        if (isSet) f.y = top + slide + dy - baseY; // a single picture keeps its y
+        break;
+    }
+    if (e.config.faceTextIndent != 0) f.width = w;
+    f.alpha = 255;
+    runEffect(e, effect);
+}
+
+} // namespace qarn
