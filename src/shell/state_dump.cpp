@@ -121,6 +121,52 @@ void appendInterpreterState(std::string& out, const Engine& e) {
     out += "]\n  },\n";
 }
 
+// The layers: background, sprites in use, objects set, overlay and face.
+void appendLayerState(std::string& out, const Engine& e) {
+    const LayerState& l = e.layers;
+    auto text = [&](const char* key, const std::string& value) {
+        out += key;
+        appendJsonString(out, toUtf8(value));
+    };
+    text("  \"layers\": {\n    \"background\": {\"name\": ", l.background.name);
+    out += ", \"mode\": " + std::to_string(l.background.mode) + ", \"parts\": " +
+           std::to_string(l.background.partCount) + "}";
+    out += ",\n    \"spriteCount\": " + std::to_string(l.spriteCount);
+    out += ",\n    \"drawPattern\": " + std::to_string(e.vars.s[sysval::DrawPattern]);
+    out += ",\n    \"sprites\": [";
+    bool first = true;
+    for (size_t i = 0; i < l.sprites.size(); ++i) {
+        const SpriteSlot& s = l.sprites[i];
+        if (s.name.empty() && s.partCount == 0) continue;
+        out += first ? "\n      " : ",\n      ";
+        first = false;
+        out += "{\"slot\": " + std::to_string(i);
+        text(", \"name\": ", s.name);
+        out += ", \"parts\": " + std::to_string(s.partCount) + ", \"x\": " + std::to_string(s.leftX) +
+               ", \"y\": " + std::to_string(s.topY) + ", \"alpha\": " + std::to_string(s.alpha) +
+               ", \"groupAlpha\": " + std::to_string(s.groupAlpha / 256) + ", \"zoom\": " + std::to_string(s.zoom) + "}";
+    }
+    out += first ? "]" : "\n    ]";
+    out += ",\n    \"objects\": [";
+    first = true;
+    for (size_t i = 0; i < l.objects.size(); ++i) {
+        const int32_t* rec = &e.vars.s[sysval::ObjectRecords + 8 * i];
+        if (rec[ObjectState] == ObjectEmpty) continue;
+        out += first ? "" : ", ";
+        first = false;
+        out += "{\"object\": " + std::to_string(i);
+        text(", \"name\": ", l.objects[i].name);
+        out += ", \"state\": " + std::to_string(rec[ObjectState]) + ", \"x\": " + std::to_string(rec[ObjectX]) +
+               ", \"y\": " + std::to_string(rec[ObjectY]) + ", \"alpha\": " + std::to_string(rec[ObjectAlpha]) + "}";
+    }
+    text("],\n    \"overlay\": {\"name\": ", l.overlay.name);
+    out += std::string(", \"shown\": ") + (l.overlay.graphic >= 0 ? "true" : "false") +
+           ", \"pass\": " + std::to_string(e.vars.s[sysval::OverlayPass]) + "}";
+    text(",\n    \"face\": {\"name\": ", l.face.name);
+    out += ", \"layers\": " + std::to_string(l.face.layerCount) + ", \"x\": " + std::to_string(l.face.x) +
+           ", \"y\": " + std::to_string(l.face.y) + "}\n  },\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -156,6 +202,7 @@ std::string stateDumpJson(const Engine& e) {
     field(out, "callDepth", e.interp.callDepth);
     field(out, "sleepMs", e.interp.sleepMs);
     appendInterpreterState(out, e);
+    appendLayerState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;
