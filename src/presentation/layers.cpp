@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kGroupOffset[6] = {0, 0, 1, 3, 6, 10};
 
-int screenWidth(const Engine& e) { return e.graphics.width(); }
-int screenHeight(const Engine& e) { return e.graphics.height(); }
+int screenWidth(const Engine& e) { return e.shell.screenWidth; }
+int screenHeight(const Engine& e) { return e.shell.screenHeight; }
 
 void runEffect(Engine& e, int effect) {
     if (effect >= 0) updateScreen(e, effect);
@@ -168,8 +168,7 @@ bool showBackgroundSet(Engine& e, const std::string& name) {
     for (size_t k = 1; k < members->size(); ++k) {
         const SetMember m = parseMember((*members)[k]);
         const int part = lookupBackgroundPart(e, m.image);
-        if (part < 0) {
-            reportMissing(e, m.image);
+        if (part < 0) { // the store reported it
             markBackgroundParts(e);
             return false;
         }

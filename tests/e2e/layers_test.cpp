@@ -164,6 +164,19 @@ TEST_F(LayerGame, MissingPicturesLeaveTheirLayersEmptyAndTheFrameComposes) {
     EXPECT_TRUE(dumps("\"overlay\": {\"name\": \"NOSUCH\", \"shown\": true")) << json;
 }
 
+TEST_F(LayerGame, BackgroundClearsTheGroupAndBgkeepKeepsIt) {
+    const Rgb red{200, 0, 0}, back{240, 128, 0};
+    picture("BODY", 40, 40, red);
+    for (const char* command : {"@BG", "@GRA", "@BGKEEP"}) {
+        SCOPED_TRACE(command);
+        const bool keeps = std::string(command) == "@BGKEEP";
+        play({"@BG S000", "@SPR BODY", std::string(command) + " SF80"});
+        EXPECT_EQ(at(320, 460), keeps ? red : back);
+        EXPECT_EQ(at(10, 10), back);
+        EXPECT_TRUE(dumps(keeps ? "\"spriteCount\": 1" : "\"spriteCount\": 0")) << json;
+    }
+}
+
 TEST_F(LayerGame, SingleSpritesTakeTheirPositionsAlphasAndZoom) {
     const Rgb red{200, 0, 0}, back{240, 128, 0};
     picture("BODY", 40, 40, red);

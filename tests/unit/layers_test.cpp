@@ -1,0 +1,150 @@
+// The layer operations on an engine with a small image archive: sets,
+// names with symbols, costume substitution and the group draw order,
+// checked on the composed back buffer.
+#include <gtest/gtest.h>
+
+#include "presentation/composition.h"
+#include "presentation/layers.h"
+#include "resources/archives.h"
+#include "resources/picture_codec.h"
+#include "script/system_values.h"
+#include "support/game_fixture.h"
+#include "support/test_engine.h"
+
+namespace qarn {
+namespace {
+
+struct Picture {
+    const char* name;
+    int width, height;
+    uint32_t bgra;
+};
+
+// An engine with a 640 x 480 screen and an image archive of opaque
+// one-colour pictures.
+struct LayerEngine {
+    test::TempDir dir;
+    test::TestEngine t;
+    Engine& e = *t;
+    explicit LayerEngine(std::initializer_list<Picture> pictures) {
+        std::vector<PackEntry> entries;
+        for (const Picture& p : pictures) {
+            std::vector<uint32_t> px(size_t(p.width) * size_t(p.height), p.bgra);
+            auto bytes = encodePicture(p.width, p.height,
+                                       std::span(reinterpret_cast<const uint8_t*>(px.data()), px.size() * 4), 0xC0);
+            entries.push_back({p.name, std::string(bytes->begin(), bytes->end()), 0, 0});
+        }
+        test::writeFile(dir / "qn_gra.qnd", test::archive(ArchiveFamily::Image, entries));
+        test::writeFile(dir / "qn_scr.qnd", test::archive(ArchiveFamily::Script, {}));
+        e.folders.game.setRoot(dir.path());
+        EXPECT_EQ(mountArchives(e.archives, e.folders.game, ""), 0);
+        e.shell.screenWidth = 640;
+        e.shell.screenHeight = 480;
+        e.graphics.resize(640, 480);
+        resetGroupLayout(e);
+    }
+    uint32_t pixel(int x, int y) {
+        composeFrame(e);
+        return e.graphics.backBuffer()[size_t(y) * 640 + size_t(x)];
+    }
+};
+
+constexpr uint32_t kRed = 0xFFC80000, kGreen = 0xFF00C800, kBlue = 0xFF0000C8, kBlack = 0xFF000000;
+
+TEST(GroupDrawOrder, FollowsThePatternTable) {
+    const struct {
+        int n, pattern;
+        std::vector<int> order;
+    } cases[] = {
+        {3, 3, {2, 1, 0}},       {3, 0, {0, 2, 1}},       {5, 0, {0, 4, 1, 3, 2}}, {5, 1, {0, 4, 3, 2, 1}},
+        {4, 2, {0, 3, 1, 2}},    {2, 1, {1, 0}},          {3, 5, {0, 1, 2}},       {5, 9, {0, 1, 2, 3, 4}},
+        {1, 3, {0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> got;
+        for (int k = 0; k < c.n; ++k) got.push_back(groupDrawSlot(c.n, c.pattern, k));
+        EXPECT_EQ(got, c.order) << c.n << " in pattern " << c.pattern;
+    }
+}
+
+TEST(GroupDrawOrder, PatternThreeDrawsRightToLeft) {
+    LayerEngine g({{"WIDE", 400, 40, kRed}, {"MID", 400, 40, kGreen}, {"NARROW", 400, 40, kBlue}});
+    // Three wide bodies at centres 0, 320, 640 overlap around x = 150 (slots 0
+    // and 1) and x = 500 (slots 1 and 2).
+    showSpriteGroup(g.e, {"WIDE", "MID", "NARROW"}, -1);
+    g.e.vars.s[sysval::DrawPattern] = 3; // 2, 1, 0: slot 0 in front
+    EXPECT_EQ(g.pixel(150, 460), kRed);
+    EXPECT_EQ(g.pixel(500, 460), kGreen);
+    g.e.vars.s[sysval::DrawPattern] = 5; // slot order: slot 2 in front
+    EXPECT_EQ(g.pixel(150, 460), kGreen);
+    EXPECT_EQ(g.pixel(500, 460), kBlue);
+}
+
+TEST(SpriteSets, OneNumberOnTheBodyLineMovesItDown) {
+    LayerEngine g({{"BODY", 40, 40, kRed}, {"EYES", 10, 10, kGreen}});
+    g.e.sets.spriteSets = {"#GIRL", "BODY,12", "EYES,5,6", "#OTHER", "BODY"};
+    showSpriteGroup(g.e, {"#girl"}, -1);
+    const SpriteSlot& s = g.e.layers.sprites[0];
+    EXPECT_EQ(s.partCount, 2);
+    EXPECT_EQ(s.leftX, 300);
+    EXPECT_EQ(s.topY, 480 - 40 + 12);
+    EXPECT_EQ(g.pixel(300, 452), kRed);
+    EXPECT_EQ(g.pixel(300, 451), kBlack);
+    EXPECT_EQ(g.pixel(305, 458), kGreen);
+    EXPECT_EQ(g.pixel(304, 458), kRed);
+}
+
+TEST(SpriteSets, MissingSetsAndSymbolsLeaveTheSlotEmpty) {
+    LayerEngine g({{"BODY", 40, 40, kRed}});
+    const struct {
+        const char* name;
+        int parts;
+    } cases[] = {
+        {"BODY@ANGRY", 1}, // the part after '@' names a symbol
+        {"@BODY", 0},      // '@' first: not split, no such picture
+        {"BODY@", 0},      // '@' last: not split
+        {"#NOSET", 0},
+    };
+    for (const auto& c : cases) {
+        showSpriteGroup(g.e, {c.name}, -1);
+        EXPECT_EQ(g.e.layers.sprites[0].partCount, c.parts) << c.name;
+        EXPECT_EQ(g.pixel(320, 460), c.parts ? kRed : kBlack) << c.name;
+    }
+    EXPECT_GE(g.e.scriptErrors.count, 3);
+}
+
+TEST(BackgroundSets, PartsAreDrawnAtTheirPositions) {
+    LayerEngine g({{"ROOM", 640, 480, kBlue}, {"LAMP", 10, 10, kGreen}});
+    g.e.sets.backgroundSets = {"#ROOM1", "ROOM", "", "LAMP,100,20"};
+    showBackground(g.e, "#room1", -1, false);
+    EXPECT_EQ(g.e.layers.background.partCount, 1);
+    EXPECT_EQ(g.pixel(105, 25), kGreen);
+    EXPECT_EQ(g.pixel(99, 25), kBlue);
+    // A set with a missing part ends the command: the part list stays as far as it got.
+    g.e.sets.backgroundSets = {"#ROOM2", "ROOM", "NOLAMP"};
+    showBackground(g.e, "#ROOM2", -1, false);
+    EXPECT_EQ(g.e.layers.background.partCount, 0);
+    EXPECT_EQ(g.pixel(105, 25), kBlue);
+}
+
+TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
+    LayerEngine g({});
+    g.e.sets.prefixes = {{"CH", {"SCHOOL", "CASUAL"}}, {"HI", {"A", "B"}}};
+    const struct {
+        int first, second;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {2, 0, "ch_school_1", "CH_CASUAL_1"}, {0, 2, "hina_a", "HINB_A"}, // the first body found, at its first place
+        {0, 0, "ch_school_1", "CH_SCHOOL_1"}, {2, 2, "ch_a", "CH_A"},      // the first qualifying prefix decides
+        {1, 0, "xx_school", "XX_SCHOOL"},
+    };
+    for (const auto& c : cases) {
+        g.e.vars.s[sysval::BodySelectors] = c.first;
+        g.e.vars.s[sysval::BodySelectors + 1] = c.second;
+        EXPECT_EQ(substituteBody(g.e, c.in), c.out) << c.in;
+    }
+}
+
+} // namespace
+} // namespace qarn
