@@ -213,6 +213,22 @@ std::string pictureOfSpriteName(const std::string& name) {
     return name;
 }
 
+// The slot shows body `index` centred on x, its top at `top` plus the
+// vertical placement.
+void takeBody(const Engine& e, SpriteSlot& s, int index, const CacheEntry& body, int x, int top) {
+    s.width = body.width;
+    s.height = body.height;
+    s.halfWidth = body.width / 2;
+    s.centreX = x;
+    s.leftX = x - s.halfWidth;
+    s.placement = verticalPlacement(e, body.height);
+    s.topY = top + s.placement;
+    s.centreY = s.topY + body.height / 2;
+    hideSlot(s);
+    s.parts[0] = index;
+    s.partCount = 1;
+}
+
 // Group position q of a group of n: the slot's layout and body.
 void placeGroupSlot(Engine& e, int q, int n, const std::string& name) {
     SpriteSlot& s = e.layers.sprites[size_t(q)];
@@ -227,53 +243,36 @@ void placeGroupSlot(Engine& e, int q, int n, const std::string& name) {
     s.groupAlpha = S[size_t(sysval::GroupAlphas + q)] * 256;
     s.groupOffsetX = s.groupOffsetY = 0;
     const std::string picture = pictureOfSpriteName(name);
-    if (picture.starts_with('#')) {
-        auto members = findSet(e.sets.spriteSets, picture, kSpriteParts);
-        if (!members || members->empty()) {
+    std::vector<std::string> members;
+    SetMember body{picture, 0, 0};
+    const bool isSet = picture.starts_with('#');
+    if (isSet) {
+        auto set = findSet(e.sets.spriteSets, picture, kSpriteParts);
+        if (!set || set->empty()) {
             reportMissing(e, picture);
             return;
         }
-        SetMember body = parseMember((*members)[0]);
+        members = std::move(*set);
+        body = parseMember(members[0]);
         if (body.x != 0 && body.y == 0) body = {body.image, 0, body.x}; // a single number is the vertical offset
-        const int index = lookupSpriteBody(e, body.image);
-        const CacheEntry* entry = cacheEntry(e, LayerCache::SpriteBody, index);
-        if (index < 0 || !entry) return;
-        s.width = entry->width;
-        s.height = entry->height;
-        s.halfWidth = entry->width / 2;
-        s.centreX = tableX;
-        s.leftX = tableX + body.x - entry->width / 2;
-        s.placement = verticalPlacement(e, entry->height);
-        s.topY = tableY + body.y + s.placement;
-        s.centreY = s.topY + entry->height / 2;
-        s.parts[0] = index;
-        s.partCount = 1;
-        for (size_t k = 1; k < members->size(); ++k) {
-            const SetMember m = parseMember((*members)[k]);
-            const int part = lookupSpritePart(e, m.image);
-            if (CacheEntry* pe = cacheEntry(e, LayerCache::SpritePart, part)) {
-                pe->x = m.x;
-                pe->y = m.y;
-            }
-            s.parts[k] = part;
-            s.partCount = int(k) + 1;
-        }
-        return;
     }
-    const int index = lookupSpriteBody(e, picture);
+    const int index = lookupSpriteBody(e, body.image);
     const CacheEntry* entry = cacheEntry(e, LayerCache::SpriteBody, index);
-    if (index < 0 || !entry) return;
-    s.width = entry->width;
-    s.height = entry->height;
-    s.halfWidth = entry->width / 2;
-    s.centreX = tableX;
-    s.leftX = tableX - s.halfWidth;
-    s.placement = verticalPlacement(e, entry->height);
-    s.topY = s.placement;
-    s.centreY = s.placement + entry->height / 2;
-    s.offsetX = s.offsetY = 0;
-    s.parts[0] = index;
-    s.partCount = 1;
+    if (index < 0 || !entry) return; // the slot shows nothing
+    // A set's body stands at its offsets from the layout entry; a picture
+    // takes the layout's x only.
+    takeBody(e, s, index, *entry, tableX + body.x, isSet ? tableY + body.y : 0);
+    if (!isSet) s.offsetX = s.offsetY = 0;
+    for (size_t k = 1; k < members.size(); ++k) {
+        const SetMember m = parseMember(members[k]);
+        const int part = lookupSpritePart(e, m.image);
+        if (CacheEntry* pe = cacheEntry(e, LayerCache::SpritePart, part)) {
+            pe->x = m.x;
+            pe->y = m.y;
+        }
+        s.parts[k] = part;
+        s.partCount = int(k) + 1;
+    }
 }
 
 // ---- Objects, overlay, face ----
@@ -410,8 +409,6 @@ void showCharacter(Engine& e, int slot, const std::string& nameIn, int x, int y)
     const CacheEntry* entry = cacheEntry(e, LayerCache::SpriteBody, index);
     if (index < 0 || !entry) return;
     SpriteSlot& s = e.layers.sprites[size_t(slot)];
-    s.width = entry->width;
-    s.height = entry->height;
     s.name = name;
     s.positionX = x;
     s.positionY = y;
@@ -419,16 +416,8 @@ void showCharacter(Engine& e, int slot, const std::string& nameIn, int x, int y)
         e.vars.s[size_t(sysval::GroupXTable + slot)] = x;
         e.vars.s[size_t(sysval::GroupYTable + slot)] = y;
     }
-    s.halfWidth = s.width / 2;
-    s.leftX = x - s.halfWidth;
-    s.centreX = x;
-    s.placement = verticalPlacement(e, s.height);
-    s.topY = y + s.placement;
-    s.centreY = y + s.placement + s.height / 2;
+    takeBody(e, s, index, *entry, x, y);
     if (slot < 5) s.groupOffsetX = s.groupOffsetY = 0;
-    hideSlot(s);
-    s.parts[0] = index;
-    s.partCount = 1;
     s.alpha = 255;
     s.zoom = 0;
     e.layers.spriteCount = -1;
