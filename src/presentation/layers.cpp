@@ -573,4 +573,55 @@ void showFace(Engine& e, const std::string& nameIn, int effect) {
     runEffect(e, effect);
 }
 
+void reloadObjectGraphics(Engine& e) {
+    for (ObjectPicture& o : e.layers.objects) {
+        e.graphics.deleteGraphic(o.graphic);
+        o.graphic = -1;
+        if (o.image >= 0) releaseStoreImage(e, o.image);
+        o.image = -1;
+        if (o.name.empty()) continue;
+        int w = 0, h = 0;
+        o.image = loadHeld(e, o.name, w, h);
+        if (o.image >= 0) o.graphic = e.graphics.makeGraphicFromImage(o.image);
+    }
+}
+
+void replayModeLayers(Engine& e) {
+    LayerState& l = e.layers;
+    // The background is shown again from its name, its picture made anew.
+    releaseBackgroundPicture(e);
+    showBackground(e, l.background.name, -1, true);
+    // The sprites keep where they stand, their alphas and zoom.
+    const std::array<SpriteSlot, 40> before = l.sprites;
+    if (l.spriteCount > 0) {
+        std::vector<std::string> names;
+        for (int q = 0; q < std::min(l.spriteCount, 5); ++q)
+            names.push_back(before[size_t(q)].partCount > 0 ? before[size_t(q)].name : std::string());
+        showSpriteGroup(e, names, -1);
+    } else if (l.spriteCount < 0) {
+        for (int i = 0; i < int(before.size()); ++i) {
+            const SpriteSlot& old = before[size_t(i)];
+            if (old.partCount > 0) showCharacter(e, i, old.name, old.positionX, old.positionY);
+        }
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        SpriteSlot& s = l.sprites[i];
+        const SpriteSlot& old = before[i];
+        if (s.partCount <= 0) continue;
+        s.leftX = old.leftX;
+        s.topY = old.topY;
+        s.alpha = old.alpha;
+        s.zoom = old.zoom;
+        s.groupAlpha = old.groupAlpha;
+        s.groupOffsetX = old.groupOffsetX;
+        s.groupOffsetY = old.groupOffsetY;
+    }
+    deleteOverlayGraphic(e);
+    if (!l.overlay.name.empty()) showOverlay(e, l.overlay.name, -1);
+    const std::string face = l.face.name;
+    const int32_t faceAlpha = l.face.alpha;
+    showFace(e, face, -1);
+    l.face.alpha = faceAlpha;
+}
+
 } // namespace qarn

@@ -83,7 +83,7 @@ inline void showSpriteGroupAgain(Engine& e, int) { QARN_NOT_BUILT(e, "showSprite
 
 // The rebuild of all graphics: the object graphics dropped and every named
 // object reloaded; the layers of the current game mode repeated with effect -1.
-inline void reloadObjectGraphics(Engine& e) { QARN_NOT_BUILT(e, "reloadObjectGraphics"); }
-inline void replayModeLayers(Engine& e) { QARN_NOT_BUILT(e, "replayModeLayers"); }
+void reloadObjectGraphics(Engine& e);
+void replayModeLayers(Engine& e);
 
 } // namespace qarn

@@ -3,7 +3,11 @@
 // checked on the composed back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "presentation/composition.h"
+#include "presentation/image_store.h"
 #include "presentation/layers.h"
 #include "resources/archives.h"
 #include "resources/picture_codec.h"
@@ -125,6 +129,39 @@ TEST(BackgroundSets, PartsAreDrawnAtTheirPositions) {
     showBackground(g.e, "#ROOM2", -1, false);
     EXPECT_EQ(g.e.layers.background.partCount, 0);
     EXPECT_EQ(g.pixel(105, 25), kBlue);
+}
+
+TEST(LayerRebuild, EveryLayerComesBackAfterAllGraphicsAreRebuilt) {
+    LayerEngine g({{"BODY", 40, 40, kRed}, {"THING", 20, 20, kGreen}, {"ROOM", 640, 480, kBlue}});
+    const struct {
+        const char* what;
+        void (*show)(Engine&);
+    } cases[] = {
+        {"group", [](Engine& e) { showSpriteGroup(e, {"BODY"}, -1); }},
+        {"single", [](Engine& e) {
+             showCharacter(e, 20, "BODY", 100, 0);
+             positionSprite(e, 20, 320, 0, 0);
+             setSpriteAlpha(e, 20, 128);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* background : {"ROOM", "S0F0"}) {
+            showBackground(g.e, background, -1, true);
+            c.show(g.e);
+            setObject(g.e, 3, "THING", 10, 10, 0);
+            showOverlay(g.e, "S00F8", -1);
+            const uint32_t* back = g.e.graphics.backBuffer();
+            const uint32_t sprite = g.pixel(320, 460), object = g.pixel(15, 15), elsewhere = g.pixel(600, 100);
+            ASSERT_NE(sprite, elsewhere);
+            ASSERT_NE(object, elsewhere);
+            const std::vector<uint32_t> before(back, back + 640 * 480);
+            rebuildAllGraphics(g.e);
+            composeFrame(g.e);
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), g.e.graphics.backBuffer())) << background;
+            clearAllSprites(g.e);
+        }
+    }
 }
 
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
