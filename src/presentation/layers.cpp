@@ -390,6 +390,19 @@ void showSpriteGroup(Engine& e, const std::vector<std::string>& names, int effec
     if (e.game.mediaState != MediaNone) e.game.mediaState = MediaEffectQueued;
 }
 
+void setGroupSpriteName(Engine& e, int slot, const std::string& name) {
+    if (slot >= 0 && slot < 5) e.layers.sprites[size_t(slot)].name = name.empty() ? name : substituteBody(e, name);
+}
+
+void showSpriteGroupAgain(Engine& e, int effect) {
+    int n = e.layers.spriteCount;
+    if (n <= 0)
+        for (int q = 0; q < 5; ++q)
+            if (!e.layers.sprites[size_t(q)].name.empty()) n = q + 1;
+    if (n <= 0) return;
+    showSpriteGroup(e, std::vector<std::string>(size_t(std::min(n, 5)), "-"), effect);
+}
+
 void clearAllSprites(Engine& e) {
     for (SpriteSlot& s : e.layers.sprites) hideSlot(s);
     emptyCache(e, LayerCache::SpriteBody);

@@ -76,10 +76,10 @@ inline void showBackgroundAnimation(Engine& e, const std::string&, int) {
     QARN_NOT_BUILT(e, "showBackgroundAnimation");
 }
 // SYNC T: the sprite name at a group position, then the group shown again.
-inline void setGroupSpriteName(Engine& e, int, const std::string&) {
-    QARN_NOT_BUILT(e, "setGroupSpriteName");
-}
-inline void showSpriteGroupAgain(Engine& e, int) { QARN_NOT_BUILT(e, "showSpriteGroupAgain"); }
+void setGroupSpriteName(Engine& e, int slot, const std::string& name);
+// The group is shown again with its names and the effect: as many slots as
+// it has, or, with no group on the screen, up to the last named one of 0-4.
+void showSpriteGroupAgain(Engine& e, int effect);
 
 // The rebuild of all graphics: the object graphics dropped and every named
 // object reloaded; the layers of the current game mode repeated with effect -1.

@@ -164,6 +164,59 @@ TEST(LayerRebuild, EveryLayerComesBackAfterAllGraphicsAreRebuilt) {
     }
 }
 
+TEST(SpriteGroup, OneNameChangedAndTheGroupShownAgain) {
+    LayerEngine g({{"A", 40, 40, kRed}, {"B", 40, 40, kGreen}, {"C", 40, 40, kBlue}});
+    showSpriteGroup(g.e, {"A", "B"}, -1); // centres 120 and 520
+    setGroupSpriteName(g.e, 1, "c");
+    EXPECT_EQ(g.pixel(520, 460), kGreen); // the name alone changes nothing on the screen
+    showSpriteGroupAgain(g.e, -1);
+    EXPECT_EQ(g.pixel(120, 460), kRed);
+    EXPECT_EQ(g.pixel(520, 460), kBlue);
+    // With the group cleared the named slots come back.
+    clearSprites(g.e, -1);
+    EXPECT_EQ(g.pixel(120, 460), kBlack);
+    setGroupSpriteName(g.e, 0, "B");
+    showSpriteGroupAgain(g.e, -1);
+    EXPECT_EQ(g.e.layers.spriteCount, 2);
+    EXPECT_EQ(g.pixel(120, 460), kGreen);
+    EXPECT_EQ(g.pixel(520, 460), kBlue);
+}
+
+TEST(FacePicture, PlacedByTheAlignmentAndDrawnWithItsPart) {
+    LayerEngine g({{"FACE", 40, 30, kRed}, {"MOUTH", 4, 4, kGreen}});
+    g.e.config.faceBaseX = 100;
+    g.e.config.faceBaseY = 120;
+    g.e.sets.spriteSets = {"#FACE1", "FACE,10,5", "MOUTH,3,2"};
+    const struct {
+        int alignX, alignY;
+        const char* name;
+        int x, y;
+    } cases[] = {
+        {0, 0, "FACE", 100, 90},   {1, 1, "FACE", 80, 120},  {2, 0, "FACE", 60, 90},
+        {0, 0, "#FACE1", 110, 95}, {1, 1, "#FACE1", 90, 110}, {2, 2, "#FACE1", 70, -115},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.e.config.faceAlignX = uint8_t(c.alignX);
+        g.e.config.faceAlignY = uint8_t(c.alignY);
+        g.e.layers.face.y = 0;
+        showFace(g.e, c.name, -1);
+        EXPECT_EQ(g.e.layers.face.x, c.x);
+        EXPECT_EQ(g.e.layers.face.y, c.y);
+        if (c.y >= 0) {
+            EXPECT_EQ(g.pixel(c.x, c.y), kRed);
+            EXPECT_EQ(g.pixel(c.x - 1, c.y), kBlack);
+        }
+    }
+    EXPECT_EQ(g.e.layers.face.layerCount, 2);
+    g.e.config.faceAlignX = g.e.config.faceAlignY = 0;
+    showFace(g.e, "#FACE1", -1);
+    EXPECT_EQ(g.pixel(110 + 3, 95 + 2), kGreen);
+    showFace(g.e, "", -1);
+    EXPECT_EQ(g.e.layers.face.layerCount, 0);
+    EXPECT_EQ(g.pixel(110, 95), kBlack);
+}
+
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
     LayerEngine g({});
     g.e.sets.prefixes = {{"CH", {"SCHOOL", "CASUAL"}}, {"HI", {"A", "B"}}};
