@@ -14,7 +14,9 @@
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
 #include "screens/viewer_pictures.h"
+#include "script/command_table.h"
 #include "script/script_errors.h"
+#include "shell/frame_loop.h"
 #include "script/system_values.h"
 
 namespace qarn {
@@ -635,6 +637,66 @@ void replayModeLayers(Engine& e) {
     const int32_t faceAlpha = l.face.alpha;
     showFace(e, face, -1);
     l.face.alpha = faceAlpha;
+}
+
+namespace {
+
+// Frames of a move: 16 ms each, 64 ms in skip mode.
+int moveFrames(const Engine& e, int time) { return time / (e.message.skip != 0 ? 64 : 16); }
+
+// The alpha at step t of n for a move in, out or along.
+int moveAlpha(int kind, int t, int n) {
+    return kind == 0 ? (t + 1) * 255 / n : kind == 1 ? (n - t) * 255 / n : 255;
+}
+
+} // namespace
+
+void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y) {
+    if (slot < 0 || slot >= 5) return;
+    SpriteSlot& s = e.layers.sprites[size_t(slot)];
+    const bool in = kind == GroupMoveIn;
+    const int startX = in ? x : s.groupOffsetX / 256, startY = in ? y : s.groupOffsetY / 256;
+    const int targetX = in ? 0 : x, targetY = in ? 0 : y;
+    const int n = moveFrames(e, time);
+    if (n > 0) {
+        const int dx = (targetX - startX) / n, dy = (targetY - startY) / n;
+        e.shell.lagFrames = 0;
+        for (int t = 0; t < n && !e.shell.quitRequested;) {
+            s.groupOffsetX = (t * dx + startX) * 256;
+            s.groupOffsetY = (t * dy + startY) * 256;
+            s.groupAlpha = moveAlpha(kind, t, n) * 256;
+            t += 1 + modalFrame(e);
+        }
+    }
+    s.groupOffsetX = targetX * 256;
+    s.groupOffsetY = targetY * 256;
+    s.groupAlpha = kind == GroupMoveOut ? 0 : 255 * 256;
+}
+
+void moveObject(Engine& e, int kind, int object, int time, int x, int y, int) {
+    if (object < 0 || object >= int(e.layers.objects.size())) return;
+    int32_t &ox = objectWord(e, object, ObjectX), &oy = objectWord(e, object, ObjectY);
+    int32_t& alpha = objectWord(e, object, ObjectAlpha);
+    int startX = ox, startY = oy, endX = x, endY = y;
+    if (kind == ObjectMoveIn) {
+        std::swap(startX, endX);
+        std::swap(startY, endY);
+        ox = startX;
+        oy = startY;
+    }
+    const int n = moveFrames(e, time);
+    if (n > 0) {
+        const int dx = (endX - startX) / n, dy = (endY - startY) / n;
+        for (int t = 0; t < n && !e.shell.quitRequested;) {
+            ox = t * dx + startX;
+            oy = t * dy + startY;
+            alpha = moveAlpha(kind, t, n);
+            t += 1 + modalFrame(e);
+        }
+    }
+    ox = endX;
+    oy = endY;
+    alpha = kind == ObjectMoveOut ? 0 : 255;
 }
 
 } // namespace qarn

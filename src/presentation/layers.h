@@ -53,13 +53,14 @@ void showOverlay(Engine& e, const std::string& name, int effect);
 void setObject(Engine& e, int object, const std::string& name, int x, int y, int flag);
 void deleteObject(Engine& e, int object);
 // OBJ_IN (0), OBJ_OUT (1), OBJ_MOV (2): object, time, x, y, fourth number.
-inline void moveObject(Engine& e, int, int, int, int, int, int) { QARN_NOT_BUILT(e, "moveObject"); }
+// Runs its own frames until the move ends.
+void moveObject(Engine& e, int kind, int object, int time, int x, int y, int fourth);
 // FACE: the face picture ("" removes it) with an effect.
 void showFace(Engine& e, const std::string& name, int effect);
 // SCROLL picture, speed, step (runs its own frames).
 inline void scrollPicture(Engine& e, const std::string&, int, int) { QARN_NOT_BUILT(e, "scrollPicture"); }
 // IN_SPR (0), OUT_SPR (1), MOV_SPR (2): group slot, time, x, y (runs its own frames).
-inline void moveGroupSlot(Engine& e, int, int, int, int, int) { QARN_NOT_BUILT(e, "moveGroupSlot"); }
+void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y);
 // POS_SPR slot, x, y, z.
 void positionSprite(Engine& e, int slot, int x, int y, int z);
 // CHAR slot, body name, x, y; DEL_CHAR slot (255 all).

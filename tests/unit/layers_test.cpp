@@ -11,6 +11,7 @@
 #include "presentation/layers.h"
 #include "resources/archives.h"
 #include "resources/picture_codec.h"
+#include "script/command_table.h"
 #include "script/system_values.h"
 #include "support/game_fixture.h"
 #include "support/test_engine.h"
@@ -215,6 +216,47 @@ TEST(FacePicture, PlacedByTheAlignmentAndDrawnWithItsPart) {
     showFace(g.e, "", -1);
     EXPECT_EQ(g.e.layers.face.layerCount, 0);
     EXPECT_EQ(g.pixel(110, 95), kBlack);
+}
+
+TEST(Moves, RunTheirFramesAndEndOnTheTarget) {
+    const struct {
+        int kind, time, x, y;
+        bool skip;
+        int frames, endX, endY, endAlpha;
+    } cases[] = {
+        {GroupMoveIn, 160, 50, -20, false, 10, 0, 0, 255},
+        {GroupMoveOut, 320, 30, 0, false, 20, 30, 0, 0},
+        {GroupMoveAlong, 320, 30, 40, true, 5, 30, 40, 255},
+        {GroupMoveIn, 0, 50, 50, false, 0, 0, 0, 255}, // at once, with full alpha
+        {GroupMoveOut, 15, 5, 5, false, 0, 5, 5, 0},   // under one frame: at once, at alpha 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.time);
+        {
+            LayerEngine g({{"A", 40, 40, kRed}});
+            g.e.message.skip = c.skip;
+            showSpriteGroup(g.e, {"A"}, -1);
+            moveGroupSlot(g.e, c.kind, 0, c.time, c.x, c.y);
+            const SpriteSlot& s = g.e.layers.sprites[0];
+            EXPECT_EQ(g.t.platform.presentCount, c.frames);
+            EXPECT_EQ(s.groupOffsetX, c.endX * 256);
+            EXPECT_EQ(s.groupOffsetY, c.endY * 256);
+            EXPECT_EQ(s.groupAlpha, c.endAlpha * 256);
+        }
+        {
+            // Objects move from their place; IN comes back to it from (x, y).
+            LayerEngine g({{"A", 40, 40, kRed}});
+            g.e.message.skip = c.skip;
+            setObject(g.e, 5, "A", 7, 9, 0);
+            moveObject(g.e, c.kind, 5, c.time, c.x, c.y, 0);
+            const int32_t* rec = &g.e.vars.s[sysval::ObjectRecords + 8 * 5];
+            const bool in = c.kind == ObjectMoveIn;
+            EXPECT_EQ(g.t.platform.presentCount, c.frames);
+            EXPECT_EQ(rec[ObjectX], in ? 7 : c.x);
+            EXPECT_EQ(rec[ObjectY], in ? 9 : c.y);
+            EXPECT_EQ(rec[ObjectAlpha], c.endAlpha);
+        }
+    }
 }
 
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
