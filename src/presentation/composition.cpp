@@ -80,10 +80,15 @@ void drawObjects(Engine& e, Origin o, int state) {
     e.graphics.setBlendMode(BlendMode::Alpha, 255);
 }
 
-void drawGroupSlot(Engine& e, Origin o, const SpriteSlot& s) {
+void drawGroupSlot(Engine& e, Origin o, int slot) {
+    const SpriteSlot& s = e.layers.sprites[size_t(slot)];
     if (s.partCount <= 0) return;
     e.graphics.setBlendMode(BlendMode::Alpha, s.groupAlpha / 256);
     const int x = o.x + s.leftX + s.groupOffsetX / 256, y = o.y + s.topY + s.groupOffsetY / 256;
+    if (e.layers.movingSlot == slot && e.layers.movingGraphic >= 0) {
+        e.graphics.draw(x, y, e.layers.movingGraphic, true);
+        return;
+    }
     const CacheEntry* body = cacheEntry(e, LayerCache::SpriteBody, s.parts[0]);
     if (!body || e.graphics.draw(x, y, body->graphic, true) != 0) return;
     refreshSpriteBody(e, s.parts[0]);
@@ -101,7 +106,7 @@ void drawSprites(Engine& e, Origin o) {
     if (l.spriteCount > 0) {
         const int n = std::min(l.spriteCount, 5);
         for (int k = 0; k < n; ++k)
-            drawGroupSlot(e, o, l.sprites[size_t(groupDrawSlot(n, e.vars.s[sysval::DrawPattern], k))]);
+            drawGroupSlot(e, o, groupDrawSlot(n, e.vars.s[sysval::DrawPattern], k));
     } else if (l.spriteCount < 0) {
         for (const SpriteSlot& s : l.sprites) {
             if (s.partCount <= 0) continue;

@@ -79,6 +79,10 @@ struct LayerState {
     std::array<ObjectPicture, 32> objects;
     OverlayLayer overlay;
     FaceImage face;
+    // While a set sprite of the group moves: its pieces composed into one
+    // graphic, drawn in place of them, and the slot it belongs to.
+    int movingGraphic = -1;
+    int movingSlot = -1;
 };
 
 // Object record words (object s at S200 + 8s).

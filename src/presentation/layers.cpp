@@ -651,6 +651,37 @@ int moveAlpha(int kind, int t, int n) {
 
 } // namespace
 
+int composeSetSprite(Engine& e, const SpriteSlot& s) {
+    const CacheEntry* body = cacheEntry(e, LayerCache::SpriteBody, s.parts[0]);
+    if (s.partCount <= 0 || !body || body->image < 0) return -1;
+    Graphics& g = e.graphics;
+    const int image = g.makeImage(body->width, body->height, true);
+    Surface* target = g.imageSurface(image);
+    if (!target || g.copyImageRect(body->image, 0, 0, body->width, body->height, image, 0, 0) != 0) {
+        g.deleteImage(image);
+        return -1;
+    }
+    for (int k = 1; k < s.partCount; ++k) {
+        const CacheEntry* part = cacheEntry(e, LayerCache::SpritePart, s.parts[size_t(k)]);
+        const Surface* source = part ? g.imageSurface(part->image) : nullptr;
+        if (!source || source->palette) continue;
+        for (int y = std::max(0, part->y); y < std::min(target->height, part->y + source->height); ++y)
+            for (int x = std::max(0, part->x); x < std::min(target->width, part->x + source->width); ++x) {
+                const uint32_t src = source->pixels[size_t(y - part->y) * size_t(source->width) + size_t(x - part->x)];
+                uint32_t& dst = target->pixels[size_t(y) * size_t(target->width) + size_t(x)];
+                const uint32_t a = src >> 24;
+                if (a == 0) continue;
+                uint32_t out = std::max(a, dst >> 24) << 24;
+                for (int shift : {0, 8, 16}) {
+                    const uint32_t t = dst >> shift & 0xFF, c = src >> shift & 0xFF;
+                    out |= (((255 - a) * t + c * a) >> 8) << shift;
+                }
+                dst = out;
+            }
+    }
+    return image;
+}
+
 void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y) {
     if (slot < 0 || slot >= 5) return;
     SpriteSlot& s = e.layers.sprites[size_t(slot)];
@@ -661,6 +692,15 @@ void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y) {
     if (n > 0) {
         const int dx = (targetX - startX) / n, dy = (targetY - startY) / n;
         e.shell.lagFrames = 0;
+        if (pictureOfSpriteName(s.name).starts_with('#')) {
+            const int image = composeSetSprite(e, s);
+            if (image >= 0) {
+                e.graphics.deleteGraphic(e.layers.movingGraphic);
+                e.layers.movingGraphic = e.graphics.makeGraphicFromImage(image);
+                e.layers.movingSlot = slot;
+                e.graphics.deleteImage(image);
+            }
+        }
         for (int t = 0; t < n && !e.shell.quitRequested;) {
             s.groupOffsetX = (t * dx + startX) * 256;
             s.groupOffsetY = (t * dy + startY) * 256;
@@ -668,6 +708,8 @@ void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y) {
             t += 1 + modalFrame(e);
         }
     }
+    e.graphics.deleteGraphic(e.layers.movingGraphic);
+    e.layers.movingGraphic = e.layers.movingSlot = -1;
     s.groupOffsetX = targetX * 256;
     s.groupOffsetY = targetY * 256;
     s.groupAlpha = kind == GroupMoveOut ? 0 : 255 * 256;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/layer_state.h"
+
 #include "devtools/not_built.h"
 
 namespace qarn {
@@ -61,6 +63,9 @@ void showFace(Engine& e, const std::string& name, int effect);
 inline void scrollPicture(Engine& e, const std::string&, int, int) { QARN_NOT_BUILT(e, "scrollPicture"); }
 // IN_SPR (0), OUT_SPR (1), MOV_SPR (2): group slot, time, x, y (runs its own frames).
 void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y);
+// The pieces of a set sprite in one picture (a new pixel image with alpha,
+// or -1): each part blended into a copy of the body at its offsets.
+int composeSetSprite(Engine& e, const SpriteSlot& slot);
 // POS_SPR slot, x, y, z.
 void positionSprite(Engine& e, int slot, int x, int y, int z);
 // CHAR slot, body name, x, y; DEL_CHAR slot (255 all).

@@ -259,6 +259,28 @@ TEST(Moves, RunTheirFramesAndEndOnTheTarget) {
     }
 }
 
+TEST(Moves, ASetSpriteMovesAsOnePicture) {
+    LayerEngine g({{"BODY", 40, 40, kRed}, {"EYES", 10, 10, kGreen}, {"MOLE", 10, 10, kGreen}});
+    g.e.sets.spriteSets = {"#GIRL", "BODY", "EYES,5,6", "MOLE,38,38"};
+    showSpriteGroup(g.e, {"#GIRL"}, -1);
+    const int image = composeSetSprite(g.e, g.e.layers.sprites[0]);
+    ASSERT_GE(image, 0);
+    const Surface* picture = g.e.graphics.imageSurface(image);
+    ASSERT_EQ(picture->width, 40);
+    auto at = [&](int x, int y) { return picture->pixels[size_t(y) * 40 + size_t(x)]; };
+    // An opaque part over the body: ((255 - 255) x body + 200 x 255) >> 8 = 199.
+    EXPECT_EQ(at(5, 6), 0xFF00C700u);
+    EXPECT_EQ(at(14, 15), 0xFF00C700u);
+    EXPECT_EQ(at(15, 15), kRed);
+    EXPECT_EQ(at(4, 6), kRed);
+    EXPECT_EQ(at(39, 39), 0xFF00C700u); // clipped to the body
+    g.e.graphics.deleteImage(image);
+    moveGroupSlot(g.e, GroupMoveIn, 0, 64, 10, 0);
+    EXPECT_EQ(g.t.platform.presentCount, 4);
+    EXPECT_EQ(g.e.layers.movingGraphic, -1);
+    EXPECT_EQ(g.pixel(305, 446), kGreen); // after the move the pieces are drawn again
+}
+
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
     LayerEngine g({});
     g.e.sets.prefixes = {{"CH", {"SCHOOL", "CASUAL"}}, {"HI", {"A", "B"}}};
