@@ -7,6 +7,7 @@
 #include "platform/text_encoding.h"
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
+#include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
@@ -53,9 +54,24 @@ void drawPart(Engine& e, LayerCache cache, int index, int x, int y) {
     }
 }
 
+// The zoom picture stretched about the zoom centre, without transparency.
+void drawZoomedBackground(Engine& e, Origin o) {
+    advanceBackgroundZoom(e);
+    const BackgroundZoom& z = e.layers.background.zoom;
+    const int f = z.factor / 256, cx = z.centreX / 256, cy = z.centreY / 256;
+    const int halfW = e.shell.screenWidth / 2, halfH = e.shell.screenHeight / 2;
+    const int left = f * -cx / 1000 + halfW, top = f * -cy / 1000 + halfH;
+    const int right = (z.width - cx) * f / 1000 + halfW, bottom = (z.height - cy) * f / 1000 + halfH;
+    e.graphics.drawStretched(o.x + left, o.y + top, o.x + right, o.y + bottom, z.graphic, false);
+}
+
 void drawBackground(Engine& e, Origin o) {
     const BackgroundLayer& bg = e.layers.background;
-    if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return; // zoom and animation: not drawn
+    if (bg.mode == BackgroundZoomActive || bg.mode == BackgroundZoomOff) {
+        drawZoomedBackground(e, o);
+        return;
+    }
+    if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return; // the frame animation is not built
     if (e.graphics.draw(o.x, o.y, bg.graphic, false) != 0 && !bg.name.empty()) report(e, "描画エラー:", bg.name);
     for (int k = 0; k < bg.partCount; ++k) {
         const int index = bg.parts[size_t(k)];

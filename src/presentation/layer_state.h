@@ -24,6 +24,26 @@ enum BackgroundMode : int32_t {
     BackgroundAnimation = 5,
 };
 
+// A base picture of the zoom, kept to switch between a few backgrounds.
+struct ZoomCacheEntry {
+    std::string name;
+    int image = -1; // owned
+    int width = 0, height = 0;
+};
+
+// The background zoom: factor (per mille) and centre (image pixels), x 256.
+struct BackgroundZoom {
+    int32_t factor = 0;
+    int32_t centreX = 0, centreY = 0;
+    int32_t width = 0, height = 0; // of the zoomed picture
+    int32_t steps = 0;             // of the running zoom move
+    int32_t targetX = 0, targetY = 0;
+    int32_t stepX = 0, stepY = 0, stepFactor = 0;
+    int image = -1;   // the composed zoom picture (owned)
+    int graphic = -1;
+    std::array<ZoomCacheEntry, 4> cache; // most recently used first
+};
+
 struct BackgroundLayer {
     std::string name;     // after body substitution
     int image = -1;       // the store's pixel image (held), or the colour image
@@ -32,6 +52,7 @@ struct BackgroundLayer {
     int32_t mode = BackgroundPlain;
     int partCount = 0;    // 0..9
     std::array<int, kBackgroundParts> parts{}; // background part cache indices
+    BackgroundZoom zoom;
 };
 
 struct SpriteSlot {

@@ -13,6 +13,7 @@
 #include "presentation/layer_caches.h"
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
+#include "resources/picture_loader.h"
 #include "screens/viewer_pictures.h"
 #include "script/command_table.h"
 #include "script/script_errors.h"
@@ -104,6 +105,138 @@ int verticalPlacement(const Engine& e, int h) {
     case 2: return e.config.spriteBaseLinePercent * H / 100 - h * e.config.spriteScalePercent / 100;
     default: return 0;
     }
+}
+
+// Blends the 32-bit pixel image `source` into `target` at (x, y), clipped
+// to the target: where the source alpha a is not 0 each of blue, green and
+// red becomes ((255 - a) x target + source x a) >> 8 and the alpha the
+// larger of the two.
+void blendImageInto(Engine& e, int targetImage, int sourceImage, int px, int py) {
+    Surface* target = e.graphics.imageSurface(targetImage);
+    const Surface* source = e.graphics.imageSurface(sourceImage);
+    if (!target || !source || target->palette || source->palette || target == source) return;
+    for (int y = std::max(0, py); y < std::min(target->height, py + source->height); ++y)
+        for (int x = std::max(0, px); x < std::min(target->width, px + source->width); ++x) {
+            const uint32_t src = source->pixels[size_t(y - py) * size_t(source->width) + size_t(x - px)];
+            uint32_t& dst = target->pixels[size_t(y) * size_t(target->width) + size_t(x)];
+            const uint32_t a = src >> 24;
+            if (a == 0) continue;
+            uint32_t out = (target->hasAlpha ? std::max(a, dst >> 24) : 255u) << 24;
+            for (int shift : {0, 8, 16}) {
+                const uint32_t t = dst >> shift & 0xFF, c = src >> shift & 0xFF;
+                out |= (((255 - a) * t + c * a) >> 8) << shift;
+            }
+            dst = out;
+        }
+}
+
+// A 32-bit copy without alpha of a pixel image, or -1.
+int opaqueCopy(Engine& e, int image) {
+    int w = 0, h = 0;
+    if (e.graphics.imageSize(image, w, h) != 0) return -1;
+    const int copy = e.graphics.makeImage(w, h, false);
+    e.graphics.copyImageRect(image, 0, 0, w, h, copy, 0, 0);
+    return copy;
+}
+
+// ---- Background zoom ----
+
+void releaseZoomCache(Engine& e) {
+    for (ZoomCacheEntry& c : e.layers.background.zoom.cache) {
+        e.graphics.deleteImage(c.image);
+        c = {};
+    }
+}
+
+// The zoom source becomes `image` (a copy without alpha), overwritten in
+// place when the sizes match.
+void setZoomSource(Engine& e, int image) {
+    BackgroundZoom& z = e.layers.background.zoom;
+    int w = 0, h = 0, zw = 0, zh = 0;
+    e.graphics.imageSize(image, w, h);
+    if (e.graphics.imageSize(z.image, zw, zh) == 0 && zw == w && zh == h) {
+        e.graphics.copyImageRect(image, 0, 0, w, h, z.image, 0, 0);
+        return;
+    }
+    e.graphics.deleteImage(z.image);
+    z.image = opaqueCopy(e, image);
+}
+
+// The background enters zoom: the zoom source is a copy of the background
+// picture with the set's parts blended in.
+void enterZoom(Engine& e) {
+    BackgroundLayer& bg = e.layers.background;
+    BackgroundZoom& z = bg.zoom;
+    bg.mode = BackgroundZoomActive;
+    int w = 0, h = 0;
+    e.graphics.imageSize(bg.image, w, h);
+    if (z.centreX == 0 && z.centreY == 0) {
+        z.centreX = w / 2 * 256;
+        z.centreY = h / 2 * 256;
+    }
+    z.width = w;
+    z.height = h;
+    z.steps = 0;
+    e.graphics.deleteImage(z.image);
+    e.graphics.deleteGraphic(z.graphic);
+    z.image = opaqueCopy(e, bg.image);
+    releaseZoomCache(e);
+    z.cache[0] = {bg.name, opaqueCopy(e, bg.image), w, h};
+    for (int k = 0; k < bg.partCount; ++k)
+        if (const CacheEntry* part = cacheEntry(e, LayerCache::BackgroundPart, bg.parts[size_t(k)]))
+            blendImageInto(e, z.image, part->image, part->x, part->y);
+    z.graphic = z.image >= 0 ? e.graphics.makeGraphicFromImage(z.image) : -1;
+}
+
+// A background command while zoom is active: the new picture is composed
+// into the zoom source. False when the base picture is missing.
+bool showZoomedBackground(Engine& e, const std::string& name) {
+    BackgroundZoom& z = e.layers.background.zoom;
+    std::vector<std::string> members;
+    std::string base = name;
+    if (name.starts_with('#')) {
+        auto set = findSet(e.sets.backgroundSets, name, 1 + kBackgroundParts);
+        if (!set || set->empty()) {
+            reportMissing(e, name);
+            return false;
+        }
+        members = std::move(*set);
+        base = sjisUpper(parseMember(members[0]).image);
+        auto hit = std::find_if(z.cache.begin(), z.cache.end(),
+                                [&](const ZoomCacheEntry& c) { return c.image >= 0 && c.name == base; });
+        if (hit != z.cache.end()) {
+            setZoomSource(e, hit->image);
+            std::swap(*hit, z.cache[0]);
+        } else {
+            const int image = loadPicture(e, base);
+            if (image < 0) {
+                reportMissing(e, base);
+                return false;
+            }
+            e.graphics.deleteImage(z.cache[3].image);
+            std::move_backward(z.cache.begin(), z.cache.end() - 1, z.cache.end());
+            int w = 0, h = 0;
+            e.graphics.imageSize(image, w, h);
+            z.cache[0] = {base, image, w, h};
+            setZoomSource(e, image);
+        }
+        for (size_t k = 1; k < members.size(); ++k) {
+            const SetMember m = parseMember(members[k]);
+            int w = 0, h = 0;
+            const int part = lookupStoreImage(e, m.image, w, h);
+            if (part >= 0) blendImageInto(e, z.image, part, m.x, m.y);
+        }
+    } else {
+        const int image = loadPicture(e, name);
+        if (image < 0) {
+            reportMissing(e, name);
+            return false;
+        }
+        e.graphics.deleteImage(z.image);
+        z.image = image;
+    }
+    z.graphic = e.graphics.makeGraphicFromImage(z.image);
+    return true;
 }
 
 // ---- Background ----
@@ -332,6 +465,15 @@ void showBackground(Engine& e, const std::string& nameIn, int effect, bool) {
     if (name.empty()) return;
     if (bg.colourImage) releaseBackgroundPicture(e);
     registerSeenPicture(e, name);
+    if (bg.mode == BackgroundZoomActive) {
+        e.graphics.deleteGraphic(bg.zoom.graphic);
+        bg.zoom.graphic = -1;
+        if (!name.starts_with('S')) {
+            if (showZoomedBackground(e, name)) runEffect(e, effect);
+            return;
+        }
+        releaseBackgroundZoom(e); // a colour or an S name ends the zoom
+    }
     bg.partCount = 0;
     markBackgroundParts(e);
     if (isColourName(name)) {
@@ -349,8 +491,75 @@ void showBackground(Engine& e, const std::string& nameIn, int effect, bool) {
             if (image >= 0) holdStoreImage(e, image);
             setBackgroundPicture(e, image, false);
         }
+        if (image < 0 && bg.mode != BackgroundPlain) bg.mode = BackgroundZoomOff;
     }
+    if (bg.mode == BackgroundZoomRequested || bg.mode == BackgroundZoomActive)
+        enterZoom(e);
+    else if (bg.mode == BackgroundZoomOff)
+        releaseBackgroundZoom(e);
     runEffect(e, effect);
+}
+
+void releaseBackgroundZoom(Engine& e) {
+    BackgroundLayer& bg = e.layers.background;
+    BackgroundZoom& z = bg.zoom;
+    e.graphics.deleteImage(z.image);
+    e.graphics.deleteGraphic(z.graphic);
+    z.image = z.graphic = -1;
+    releaseZoomCache(e);
+    bg.mode = BackgroundPlain;
+    z.factor = z.centreX = z.centreY = z.steps = 0;
+}
+
+void zoomBackground(Engine& e, int factor, int time, int x, int y) {
+    BackgroundLayer& bg = e.layers.background;
+    BackgroundZoom& z = bg.zoom;
+    if (factor == 0) {
+        if (bg.mode != BackgroundPlain) bg.mode = BackgroundZoomOff;
+        releaseZoomCache(e);
+        return;
+    }
+    const bool active = bg.mode == BackgroundZoomActive;
+    if (time == 0 && !active) {
+        z.centreX = x * 256;
+        z.centreY = y * 256;
+        z.factor = factor * 256;
+        bg.mode = BackgroundZoomRequested;
+        return;
+    }
+    if (z.steps > 0) { // a move still running ends first
+        z.centreX = z.targetX;
+        z.centreY = z.targetY;
+        z.steps = 0;
+    }
+    const bool keepCentre = x == 0 && y == 0 && active;
+    z.targetX = keepCentre ? z.centreX : x * 256;
+    z.targetY = keepCentre ? z.centreY : y * 256;
+    if (e.message.skip != 0 || time < 32) {
+        z.centreX = z.targetX;
+        z.centreY = z.targetY;
+        z.factor = factor * 256;
+        return;
+    }
+    z.steps = time / 16;
+    z.stepX = (z.targetX - z.centreX) / z.steps;
+    z.stepY = (z.targetY - z.centreY) / z.steps;
+    z.stepFactor = (factor * 256 - z.factor) / z.steps;
+}
+
+bool backgroundZoomRunning(Engine& e) { return e.layers.background.zoom.steps > 0; }
+bool layerWaitFlag(Engine& e) { return backgroundZoomRunning(e); }
+
+void advanceBackgroundZoom(Engine& e) {
+    BackgroundZoom& z = e.layers.background.zoom;
+    if (z.steps <= 0) return;
+    z.centreX += z.stepX;
+    z.centreY += z.stepY;
+    z.factor += z.stepFactor;
+    if (--z.steps == 0) {
+        z.centreX = z.targetX;
+        z.centreY = z.targetY;
+    }
 }
 
 bool spritesOnStage(Engine& e) { return e.layers.spriteCount > 0; }
@@ -656,28 +865,13 @@ int composeSetSprite(Engine& e, const SpriteSlot& s) {
     if (s.partCount <= 0 || !body || body->image < 0) return -1;
     Graphics& g = e.graphics;
     const int image = g.makeImage(body->width, body->height, true);
-    Surface* target = g.imageSurface(image);
-    if (!target || g.copyImageRect(body->image, 0, 0, body->width, body->height, image, 0, 0) != 0) {
+    if (g.copyImageRect(body->image, 0, 0, body->width, body->height, image, 0, 0) != 0) {
         g.deleteImage(image);
         return -1;
     }
     for (int k = 1; k < s.partCount; ++k) {
         const CacheEntry* part = cacheEntry(e, LayerCache::SpritePart, s.parts[size_t(k)]);
-        const Surface* source = part ? g.imageSurface(part->image) : nullptr;
-        if (!source || source->palette) continue;
-        for (int y = std::max(0, part->y); y < std::min(target->height, part->y + source->height); ++y)
-            for (int x = std::max(0, part->x); x < std::min(target->width, part->x + source->width); ++x) {
-                const uint32_t src = source->pixels[size_t(y - part->y) * size_t(source->width) + size_t(x - part->x)];
-                uint32_t& dst = target->pixels[size_t(y) * size_t(target->width) + size_t(x)];
-                const uint32_t a = src >> 24;
-                if (a == 0) continue;
-                uint32_t out = std::max(a, dst >> 24) << 24;
-                for (int shift : {0, 8, 16}) {
-                    const uint32_t t = dst >> shift & 0xFF, c = src >> shift & 0xFF;
-                    out |= (((255 - a) * t + c * a) >> 8) << shift;
-                }
-                dst = out;
-            }
+        if (part) blendImageInto(e, image, part->image, part->x, part->y);
     }
     return image;
 }

@@ -20,7 +20,8 @@ struct Engine;
 // first of its body names found in the name replaced by the selected one.
 std::string substituteBody(const Engine& e, const std::string& name);
 
-inline void releaseBackgroundZoom(Engine& e) { QARN_NOT_BUILT(e, "releaseBackgroundZoom"); }
+// Releases the zoom pictures and sets mode, factor, centre and steps to 0.
+void releaseBackgroundZoom(Engine& e);
 // Deletes the overlay picture (the name stays).
 void deleteOverlayGraphic(Engine& e);
 // Empties the sprites (as CLRS, without an effect).
@@ -33,7 +34,7 @@ void resetGroupLayout(Engine& e);
 // The background without an effect, keeping the sprites.
 void showBackground(Engine& e, const std::string& name);
 // The compositor's wait flag (waitKind 7 lasts while it is set).
-inline bool layerWaitFlag(Engine& e) { QARN_NOT_BUILT(e, "layerWaitFlag"); return false; }
+bool layerWaitFlag(Engine& e);
 
 // ---- Operations of the script commands ----
 // BG, GRA, BGKEEP: the background with an effect number; BGKEEP keeps the
@@ -75,8 +76,10 @@ void deleteCharacter(Engine& e, int slot);
 void setSpriteAlpha(Engine& e, int slot, int alpha);
 void setSpriteZoom(Engine& e, int slot, int percent);
 // BGZOOM factor (per mille), time (ms), centre x, centre y.
-inline void zoomBackground(Engine& e, int, int, int, int) { QARN_NOT_BUILT(e, "zoomBackground"); }
-inline bool backgroundZoomRunning(Engine& e) { QARN_NOT_BUILT(e, "backgroundZoomRunning"); return false; }
+void zoomBackground(Engine& e, int factor, int time, int x, int y);
+bool backgroundZoomRunning(Engine& e);
+// One frame of the running zoom move (called by the composition).
+void advanceBackgroundZoom(Engine& e);
 // BG_ANIM name, flag.
 inline void showBackgroundAnimation(Engine& e, const std::string&, int) {
     QARN_NOT_BUILT(e, "showBackgroundAnimation");

@@ -281,6 +281,70 @@ TEST(Moves, ASetSpriteMovesAsOnePicture) {
     EXPECT_EQ(g.pixel(305, 446), kGreen); // after the move the pieces are drawn again
 }
 
+// A blue room with a 20 x 20 green lamp at its centre (310..330 x 230..250).
+// The lamp blended into the zoom source: (200 x 255) >> 8 = 199.
+constexpr uint32_t kLamp = 0xFF00C700;
+
+struct ZoomRoom : LayerEngine {
+    ZoomRoom() : LayerEngine({{"ROOM", 640, 480, kBlue}, {"LAMP", 20, 20, kGreen}, {"SKY", 640, 480, kRed}}) {
+        e.sets.backgroundSets = {"#ROOM1", "ROOM", "LAMP,310,230"};
+    }
+    int mode() const { return e.layers.background.mode; }
+};
+
+TEST(BackgroundZoom, ARequestedZoomShowsTheNextBackgroundAboutItsCentre) {
+    ZoomRoom g;
+    zoomBackground(g.e, 2000, 0, 0, 0);
+    EXPECT_EQ(g.mode(), BackgroundZoomRequested);
+    EXPECT_EQ(g.pixel(305, 240), kBlack); // nothing is shown until the next background
+    showBackground(g.e, "#ROOM1", -1, false);
+    EXPECT_EQ(g.mode(), BackgroundZoomActive);
+    // Doubled about (320, 240): the lamp covers 300..340 x 220..260 (its
+    // edges sampled between the colours).
+    EXPECT_EQ(g.pixel(302, 222), kLamp);
+    EXPECT_EQ(g.pixel(297, 240), kBlue);
+    EXPECT_EQ(g.pixel(337, 257), kLamp);
+    EXPECT_EQ(g.pixel(342, 257), kBlue);
+    // A zoom move of 160 ms takes ten frames and lands on its target.
+    zoomBackground(g.e, 1000, 160, 100, 50);
+    EXPECT_TRUE(backgroundZoomRunning(g.e));
+    for (int i = 0; i < 9; ++i) composeFrame(g.e);
+    EXPECT_TRUE(layerWaitFlag(g.e));
+    composeFrame(g.e);
+    EXPECT_FALSE(backgroundZoomRunning(g.e));
+    EXPECT_EQ(g.e.layers.background.zoom.centreX, 100 * 256);
+    EXPECT_EQ(g.e.layers.background.zoom.centreY, 50 * 256);
+    // 20 ms apply at once: 1:1 about (320, 240) is the picture as it is.
+    zoomBackground(g.e, 1000, 20, 320, 240);
+    EXPECT_FALSE(backgroundZoomRunning(g.e));
+    EXPECT_EQ(g.pixel(310, 230), kLamp);
+    EXPECT_EQ(g.pixel(309, 230), kBlue);
+    // A plain picture replaces the zoom source; an S name ends the zoom.
+    showBackground(g.e, "SKY", -1, false);
+    EXPECT_EQ(g.mode(), BackgroundPlain);
+    EXPECT_EQ(g.pixel(310, 230), kRed);
+}
+
+TEST(BackgroundZoom, SwitchedOffByTheNextBackgroundAndNotStartedByATimedZoom) {
+    ZoomRoom g;
+    zoomBackground(g.e, 1500, 200, 0, 0); // with a time and no zoom: values only
+    showBackground(g.e, "#ROOM1", -1, false);
+    EXPECT_EQ(g.mode(), BackgroundPlain);
+    EXPECT_EQ(g.pixel(310, 230), kGreen);
+    zoomBackground(g.e, 2000, 0, 0, 0);
+    showBackground(g.e, "ROOM", -1, false);
+    showBackground(g.e, "#ROOM1", -1, false); // composed into the zoom source
+    EXPECT_EQ(g.mode(), BackgroundZoomActive);
+    EXPECT_EQ(g.pixel(302, 222), kLamp);
+    zoomBackground(g.e, 0, 0, 0, 0);
+    EXPECT_EQ(g.mode(), BackgroundZoomOff);
+    EXPECT_EQ(g.pixel(302, 222), kLamp); // still drawn zoomed until the next background
+    showBackground(g.e, "#ROOM1", -1, false);
+    EXPECT_EQ(g.mode(), BackgroundPlain);
+    EXPECT_EQ(g.pixel(302, 222), kBlue);
+    EXPECT_EQ(g.pixel(310, 230), kGreen);
+}
+
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
     LayerEngine g({});
     g.e.sets.prefixes = {{"CH", {"SCHOOL", "CASUAL"}}, {"HI", {"A", "B"}}};

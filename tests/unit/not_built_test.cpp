@@ -19,13 +19,13 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
         soundFrame(*e);
-        zoomBackground(*e, 1500, 0, 0, 0);
+        setGroupBrightness(*e, 1, {255});
         soundFrame(*e);
     }
     stopMusic(*other);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "qarn: not built yet: soundFrame\n"
-              "qarn: not built yet: zoomBackground\n"
+              "qarn: not built yet: setGroupBrightness\n"
               "qarn: not built yet: stopMusic\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
