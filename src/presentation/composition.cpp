@@ -71,7 +71,12 @@ void drawBackground(Engine& e, Origin o) {
         drawZoomedBackground(e, o);
         return;
     }
-    if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return; // the frame animation is not built
+    if (bg.mode == BackgroundAnimation) {
+        e.graphics.drawStretched(o.x, o.y, o.x + e.shell.screenWidth, o.y + e.shell.screenHeight,
+                                 backgroundAnimationFrame(e), false);
+        return;
+    }
+    if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return;
     if (e.graphics.draw(o.x, o.y, bg.graphic, false) != 0 && !bg.name.empty()) report(e, "描画エラー:", bg.name);
     for (int k = 0; k < bg.partCount; ++k) {
         const int index = bg.parts[size_t(k)];

@@ -44,6 +44,15 @@ struct BackgroundZoom {
     std::array<ZoomCacheEntry, 4> cache; // most recently used first
 };
 
+// The background frame animation.
+struct BackgroundFrames {
+    std::string name;  // upper case
+    int digits = 0;    // of the frame numbers, 1..5
+    int32_t startMs = 0;
+    int32_t frame = 0; // frames since the start (frame + 1 is shown)
+    int graphic = -1;
+};
+
 struct BackgroundLayer {
     std::string name;     // after body substitution
     int image = -1;       // the store's pixel image (held), or the colour image
@@ -53,6 +62,7 @@ struct BackgroundLayer {
     int partCount = 0;    // 0..9
     std::array<int, kBackgroundParts> parts{}; // background part cache indices
     BackgroundZoom zoom;
+    BackgroundFrames animation;
 };
 
 struct SpriteSlot {

@@ -13,6 +13,7 @@
 #include "presentation/layer_caches.h"
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
+#include "resources/image_sequences.h"
 #include "resources/picture_loader.h"
 #include "screens/viewer_pictures.h"
 #include "script/command_table.h"
@@ -241,6 +242,13 @@ bool showZoomedBackground(Engine& e, const std::string& name) {
 
 // ---- Background ----
 
+void stopBackgroundAnimation(Engine& e) {
+    BackgroundLayer& bg = e.layers.background;
+    e.graphics.deleteGraphic(bg.animation.graphic);
+    bg.animation.graphic = -1;
+    if (bg.mode == BackgroundAnimation) bg.mode = BackgroundPlain;
+}
+
 void releaseBackgroundPicture(Engine& e) {
     BackgroundLayer& bg = e.layers.background;
     if (bg.colourImage)
@@ -465,6 +473,7 @@ void showBackground(Engine& e, const std::string& nameIn, int effect, bool) {
     if (name.empty()) return;
     if (bg.colourImage) releaseBackgroundPicture(e);
     registerSeenPicture(e, name);
+    if (bg.mode == BackgroundAnimation) stopBackgroundAnimation(e);
     if (bg.mode == BackgroundZoomActive) {
         e.graphics.deleteGraphic(bg.zoom.graphic);
         bg.zoom.graphic = -1;
@@ -498,6 +507,46 @@ void showBackground(Engine& e, const std::string& nameIn, int effect, bool) {
     else if (bg.mode == BackgroundZoomOff)
         releaseBackgroundZoom(e);
     runEffect(e, effect);
+}
+
+void showBackgroundAnimation(Engine& e, const std::string& nameIn, int) {
+    BackgroundLayer& bg = e.layers.background;
+    if (nameIn.empty()) {
+        stopBackgroundAnimation(e);
+        return;
+    }
+    const std::string name = sjisUpper(nameIn);
+    const ImageSequence seq = findBackgroundSequence(e, name);
+    if (!seq.found()) {
+        reportScriptError(e.scriptErrors, ErrorRuntime, "ANIM:" + name + fromUtf8(" がない").value_or(""));
+        return;
+    }
+    BackgroundFrames& a = bg.animation;
+    e.graphics.deleteGraphic(a.graphic);
+    a.graphic = e.graphics.loadGraphic(e.folders.game, sequenceFramePath(seq, 1));
+    a.name = name;
+    a.digits = seq.digits;
+    a.startMs = e.shell.frameStartMs;
+    a.frame = 0;
+    bg.mode = BackgroundAnimation;
+}
+
+int backgroundAnimationFrame(Engine& e) {
+    BackgroundFrames& a = e.layers.background.animation;
+    const int32_t now = e.shell.frameStartMs;
+    const int32_t k = (now - a.startMs) / 33;
+    if (k != a.frame) {
+        ImageSequence seq{"qn_jpg\\", "qn_anim\\", a.name, a.digits};
+        e.graphics.deleteGraphic(a.graphic);
+        a.graphic = e.graphics.loadGraphic(e.folders.game, sequenceFramePath(seq, k + 1));
+        a.frame = k;
+        if (a.graphic < 0) { // past the last frame: from the start again
+            a.startMs = now;
+            a.frame = 0;
+            a.graphic = e.graphics.loadGraphic(e.folders.game, sequenceFramePath(seq, 1));
+        }
+    }
+    return a.graphic;
 }
 
 void releaseBackgroundZoom(Engine& e) {

@@ -81,9 +81,10 @@ bool backgroundZoomRunning(Engine& e);
 // One frame of the running zoom move (called by the composition).
 void advanceBackgroundZoom(Engine& e);
 // BG_ANIM name, flag.
-inline void showBackgroundAnimation(Engine& e, const std::string&, int) {
-    QARN_NOT_BUILT(e, "showBackgroundAnimation");
-}
+void showBackgroundAnimation(Engine& e, const std::string& name, int flag);
+// The graphic of the animation frame due now (loaded when it changed; the
+// animation starts again when the next frame is missing).
+int backgroundAnimationFrame(Engine& e);
 // SYNC T: the sprite name at a group position, then the group shown again.
 void setGroupSpriteName(Engine& e, int slot, const std::string& name);
 // The group is shown again with its names and the effect: as many slots as

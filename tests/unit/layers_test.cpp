@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/graphics/png_writer.h"
 #include "presentation/composition.h"
 #include "presentation/image_store.h"
 #include "presentation/layers.h"
@@ -343,6 +344,37 @@ TEST(BackgroundZoom, SwitchedOffByTheNextBackgroundAndNotStartedByATimedZoom) {
     EXPECT_EQ(g.mode(), BackgroundPlain);
     EXPECT_EQ(g.pixel(302, 222), kBlue);
     EXPECT_EQ(g.pixel(310, 230), kGreen);
+}
+
+TEST(BackgroundFrames, ShownInTurnAndStartedAgainAfterTheLast) {
+    LayerEngine g({});
+    // Frame 1 under qn_jpg, frames 2 and 3 under qn_anim, two digits.
+    const std::pair<const char*, uint32_t> frames[] = {
+        {"qn_jpg/WAVE01.JPG", kRed}, {"qn_anim/WAVE02.JPG", kGreen}, {"qn_anim/WAVE03.JPG", kBlue}};
+    for (const auto& [path, colour] : frames) {
+        std::vector<uint32_t> px(16 * 12, colour);
+        std::filesystem::create_directories((g.dir / path).parent_path());
+        ASSERT_TRUE(writePng((g.dir / path).string(), px.data(), 16, 12, 16));
+    }
+    std::vector<uint32_t> ten(4, kBlack);
+    ASSERT_TRUE(writePng((g.dir / "qn_jpg/WAVE10.JPG").string(), ten.data(), 2, 2, 2));
+    g.e.shell.frameStartMs = 1000;
+    showBackgroundAnimation(g.e, "wave", 1);
+    ASSERT_EQ(g.e.layers.background.mode, BackgroundAnimation);
+    EXPECT_EQ(g.e.layers.background.animation.digits, 2);
+    const struct {
+        int ms;
+        uint32_t colour;
+    } steps[] = {{1000, kRed}, {1032, kRed}, {1033, kGreen}, {1066, kBlue}, {1099, kRed}, {1132, kGreen}};
+    for (const auto& st : steps) {
+        g.e.shell.frameStartMs = st.ms;
+        EXPECT_EQ(g.pixel(639, 479), st.colour) << st.ms; // stretched over the screen
+    }
+    showBackgroundAnimation(g.e, "NONE", 1);
+    EXPECT_EQ(g.e.layers.background.mode, BackgroundAnimation); // a missing one changes nothing
+    showBackground(g.e, "S00F", -1, false);
+    EXPECT_EQ(g.e.layers.background.mode, BackgroundPlain);
+    EXPECT_EQ(g.pixel(0, 0), 0xFF0000F0u);
 }
 
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
