@@ -129,8 +129,12 @@ void appendLayerState(std::string& out, const Engine& e) {
         appendJsonString(out, toUtf8(value));
     };
     text("  \"layers\": {\n    \"background\": {\"name\": ", l.background.name);
+    const BackgroundZoom& z = l.background.zoom;
     out += ", \"mode\": " + std::to_string(l.background.mode) + ", \"parts\": " +
-           std::to_string(l.background.partCount) + "}";
+           std::to_string(l.background.partCount) + ", \"zoom\": " + std::to_string(z.factor / 256) +
+           ", \"zoomCentre\": [" + std::to_string(z.centreX / 256) + ", " + std::to_string(z.centreY / 256) + "]";
+    text(", \"animation\": ", l.background.animation.name);
+    out += "}";
     out += ",\n    \"spriteCount\": " + std::to_string(l.spriteCount);
     out += ",\n    \"drawPattern\": " + std::to_string(e.vars.s[sysval::DrawPattern]);
     out += ",\n    \"sprites\": [";

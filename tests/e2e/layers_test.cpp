@@ -96,6 +96,9 @@ TEST_F(LayerGame, ColourNamesFillTheScreen) {
         for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {320, 240}}) EXPECT_EQ(at(x, y), c.colour);
     }
     EXPECT_TRUE(dumps("\"background\": {\"name\": \"S12345\", \"mode\": 0")) << json;
+    // A requested zoom shows in the dump; the next background takes it.
+    play({"@BGZOOM 1500,0,0,0"});
+    EXPECT_TRUE(dumps("\"mode\": 1, \"parts\": 0, \"zoom\": 1500, \"zoomCentre\": [0, 0], \"animation\": \"\"}")) << json;
 }
 
 TEST_F(LayerGame, DashKeepsTheSlotWhileTheOthersChange) {
