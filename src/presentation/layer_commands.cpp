@@ -142,8 +142,8 @@ StepEnd runFACE(StepContext& c) {
 
 StepEnd runSCROLL(StepContext& c) {
     std::string name = c.text();
-    int speed = c.u8(), step = c.u8();
-    if (c.ok()) scrollPicture(c.engine, name, speed, step);
+    int direction = c.u8(), speed = c.u8();
+    if (c.ok()) scrollPicture(c.engine, name, direction, speed);
     return StepEnd::Normal;
 }
 

@@ -57,7 +57,7 @@ struct BackgroundLayer {
     std::string name;     // after body substitution
     int image = -1;       // the store's pixel image (held), or the colour image
     int graphic = -1;
-    bool colourImage = false; // `image` is a plain-colour image of the layer's own
+    bool colourImage = false; // `image` is the layer's own (a colour fill, a scrolled view)
     int32_t mode = BackgroundPlain;
     int partCount = 0;    // 0..9
     std::array<int, kBackgroundParts> parts{}; // background part cache indices

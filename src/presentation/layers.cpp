@@ -15,6 +15,7 @@
 #include "presentation/transitions.h"
 #include "resources/image_sequences.h"
 #include "resources/picture_loader.h"
+#include "screens/system_menu.h"
 #include "screens/viewer_pictures.h"
 #include "script/command_table.h"
 #include "script/script_errors.h"
@@ -982,6 +983,42 @@ void moveObject(Engine& e, int kind, int object, int time, int x, int y, int) {
     ox = endX;
     oy = endY;
     alpha = kind == ObjectMoveOut ? 0 : 255;
+}
+
+void scrollPicture(Engine& e, const std::string& name, int direction, int speed) {
+    registerSeenPicture(e, name);
+    int w = 0, h = 0;
+    const int image = lookupStoreImage(e, name, w, h);
+    if (image < 0) return;
+    Graphics& g = e.graphics;
+    const int graphic = g.makeGraphicFromImage(image);
+    UpdateMenuState(e, 3);
+    const int W = screenWidth(e), H = screenHeight(e);
+    static constexpr int kSpeeds[6] = {1, 2, 4, 8, 16, 32};
+    const int pixels = kSpeeds[std::clamp(speed, 0, 5)];
+    struct Path {
+        int startX, startY, stepX, stepY, distance, viewX, viewY;
+    };
+    const Path path = direction == 0   ? Path{0, H - h, 0, 1, h - H, 0, 0}
+                      : direction == 1 ? Path{W - w, 0, 1, 0, w - W, 0, 0}
+                      : direction == 2 ? Path{0, 0, 0, -1, h - H, 0, h - H}
+                                       : Path{0, 0, -1, 0, w - W, w - W, 0};
+    // The view it ends on becomes the background picture.
+    const int view = g.makeImage(W, H, false);
+    g.copyImageRect(image, path.viewX, path.viewY, W, H, view, 0, 0);
+    setBackgroundPicture(e, view, true);
+    for (int m = 0; m < path.distance; m += pixels) {
+        if (e.platform.pump() == -1) e.shell.quitRequested = 1;
+        if (e.shell.quitRequested || e.platform.mouseButtons() != 0) break;
+        g.setDrawTargetBackBuffer();
+        g.clear();
+        g.setBlendMode(BlendMode::Alpha, 255);
+        g.draw(e.shell.drawOffsetX + path.startX + m * path.stepX, e.shell.drawOffsetY + path.startY + m * path.stepY,
+               graphic, false);
+        presentFrame(e);
+    }
+    g.deleteGraphic(graphic);
+    UpdateMenuState(e, 0);
 }
 
 } // namespace qarn

@@ -60,8 +60,11 @@ void deleteObject(Engine& e, int object);
 void moveObject(Engine& e, int kind, int object, int time, int x, int y, int fourth);
 // FACE: the face picture ("" removes it) with an effect.
 void showFace(Engine& e, const std::string& name, int effect);
-// SCROLL picture, speed, step (runs its own frames).
-inline void scrollPicture(Engine& e, const std::string&, int, int) { QARN_NOT_BUILT(e, "scrollPicture"); }
+// SCROLL picture, direction (the picture moves 0 down, 1 right, 2 up,
+// 3 left: 0 and 2 scroll a tall picture, 1 and 3 a wide one), speed 0-5
+// (1 to 32 pixels a frame). Runs its own frames; a held mouse button stops
+// it. The view it ends on becomes the background picture.
+void scrollPicture(Engine& e, const std::string& name, int direction, int speed);
 // IN_SPR (0), OUT_SPR (1), MOV_SPR (2): group slot, time, x, y (runs its own frames).
 void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y);
 // The pieces of a set sprite in one picture (a new pixel image with alpha,

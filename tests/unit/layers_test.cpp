@@ -377,6 +377,29 @@ TEST(BackgroundFrames, ShownInTurnAndStartedAgainAfterTheLast) {
     EXPECT_EQ(g.pixel(0, 0), 0xFF0000F0u);
 }
 
+TEST(ScrolledPicture, RunsItsFramesAndLeavesItsLastViewAsTheBackground) {
+    const struct {
+        const char* name;
+        int direction, speed, frames;
+    } cases[] = {
+        {"TALL", 2, 5, 15},  // 960 - 480 pixels at 32 a frame
+        {"TALL", 0, 0, 480}, // at 1 a frame
+        {"WIDE", 3, 3, 80},  // 1280 - 640 at 8
+        {"WIDE", 0, 3, 0},   // a wide picture does not scroll vertically
+        {"NONE", 1, 1, 0},   // missing: nothing happens
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::to_string(c.direction));
+        LayerEngine g({{"TALL", 640, 960, kGreen}, {"WIDE", 1280, 480, kBlue}});
+        showBackground(g.e, "S800", -1, false);
+        scrollPicture(g.e, c.name, c.direction, c.speed);
+        EXPECT_EQ(g.t.platform.presentCount, c.frames);
+        EXPECT_EQ(g.e.layers.background.name, "S800"); // the name stays
+        const uint32_t shown = std::string(c.name) == "TALL" ? kGreen : std::string(c.name) == "WIDE" ? kBlue : 0xFF800000u;
+        EXPECT_EQ(g.pixel(639, 479), shown);
+    }
+}
+
 TEST(BodySubstitution, TheSelectedBodyReplacesTheFirstOneFound) {
     LayerEngine g({});
     g.e.sets.prefixes = {{"CH", {"SCHOOL", "CASUAL"}}, {"HI", {"A", "B"}}};
