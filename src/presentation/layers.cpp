@@ -862,9 +862,15 @@ void reloadObjectGraphics(Engine& e) {
 
 void replayModeLayers(Engine& e) {
     LayerState& l = e.layers;
-    // The background is shown again from its name, its picture made anew.
-    releaseBackgroundPicture(e);
-    showBackground(e, l.background.name, -1, true);
+    // The background's graphic is made again from its picture, then the
+    // background is shown again from its name (for its parts, its zoom
+    // picture and its animation).
+    BackgroundLayer& bg = l.background;
+    bg.graphic = bg.image >= 0 ? e.graphics.makeGraphicFromImage(bg.image) : -1;
+    const bool animated = bg.mode == BackgroundAnimation;
+    const std::string animation = bg.animation.name;
+    showBackground(e, bg.name, -1, true);
+    if (animated) showBackgroundAnimation(e, animation, 0);
     // The sprites keep where they stand, their alphas and zoom.
     const std::array<SpriteSlot, 40> before = l.sprites;
     if (l.spriteCount > 0) {

@@ -148,7 +148,7 @@ TEST(LayerRebuild, EveryLayerComesBackAfterAllGraphicsAreRebuilt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* background : {"ROOM", "S0F0"}) {
+        for (const char* background : {"ROOM", "S0F0", ""}) { // "" keeps the picture
             showBackground(g.e, background, -1, true);
             c.show(g.e);
             setObject(g.e, 3, "THING", 10, 10, 0);
@@ -370,6 +370,8 @@ TEST(BackgroundFrames, ShownInTurnAndStartedAgainAfterTheLast) {
         g.e.shell.frameStartMs = st.ms;
         EXPECT_EQ(g.pixel(639, 479), st.colour) << st.ms; // stretched over the screen
     }
+    rebuildAllGraphics(g.e); // the animation starts again
+    EXPECT_EQ(g.pixel(639, 479), kRed);
     showBackgroundAnimation(g.e, "NONE", 1);
     EXPECT_EQ(g.e.layers.background.mode, BackgroundAnimation); // a missing one changes nothing
     showBackground(g.e, "S00F", -1, false);
