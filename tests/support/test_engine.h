@@ -18,12 +18,18 @@ public:
         ++presentCount;
         advanceClockUs(presentCostUs);
     }
+    // Each pump takes this long: the frame measured after it is late.
+    int pump() override {
+        advanceClockUs(pumpCostUs);
+        return HeadlessPlatform::pump();
+    }
     void sleepMs(int ms) override {
         sleeps.push_back(ms);
         HeadlessPlatform::sleepMs(ms);
     }
     int presentCount = 0;
     int64_t presentCostUs = 0;
+    int64_t pumpCostUs = 0;
     std::vector<int> sleeps;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/png_writer.h"
+#include "platform/text_encoding.h"
 #include "presentation/composition.h"
 #include "presentation/image_store.h"
 #include "presentation/layers.h"
@@ -260,6 +261,25 @@ TEST(Moves, RunTheirFramesAndEndOnTheTarget) {
     }
 }
 
+TEST(Moves, EndOnTimeWhenFramesAreDropped) {
+    // Every frame takes 48 ms: three frames are dropped after each one, so a
+    // move of 20 frames (320 ms) shows 5 and still ends on its target.
+    LayerEngine g({{"A", 40, 40, kRed}});
+    g.t.platform.pumpCostUs = 48000;
+    showSpriteGroup(g.e, {"A"}, -1);
+    moveGroupSlot(g.e, GroupMoveAlong, 0, 320, 30, 40);
+    EXPECT_EQ(g.t.platform.presentCount, 5);
+    EXPECT_EQ(g.e.layers.sprites[0].groupOffsetX, 30 * 256);
+    EXPECT_EQ(g.e.layers.sprites[0].groupOffsetY, 40 * 256);
+    setObject(g.e, 5, "A", 7, 9, 0);
+    moveObject(g.e, ObjectMoveOut, 5, 320, 60, 70, 0);
+    EXPECT_EQ(g.t.platform.presentCount, 10);
+    const int32_t* rec = &g.e.vars.s[sysval::ObjectRecords + 8 * 5];
+    EXPECT_EQ(rec[ObjectX], 60);
+    EXPECT_EQ(rec[ObjectY], 70);
+    EXPECT_EQ(rec[ObjectAlpha], 0);
+}
+
 TEST(Moves, ASetSpriteMovesAsOnePicture) {
     LayerEngine g({{"BODY", 40, 40, kRed}, {"EYES", 10, 10, kGreen}, {"MOLE", 10, 10, kGreen}});
     g.e.sets.spriteSets = {"#GIRL", "BODY", "EYES,5,6", "MOLE,38,38"};
@@ -372,8 +392,12 @@ TEST(BackgroundFrames, ShownInTurnAndStartedAgainAfterTheLast) {
     }
     rebuildAllGraphics(g.e); // the animation starts again
     EXPECT_EQ(g.pixel(639, 479), kRed);
+    std::string report;
+    g.e.scriptErrors.onReport = [&](const ScriptError& r) { report = toUtf8(r.message); };
     showBackgroundAnimation(g.e, "NONE", 1);
+    EXPECT_EQ(report, "ANIM:NONE がない");
     EXPECT_EQ(g.e.layers.background.mode, BackgroundAnimation); // a missing one changes nothing
+    EXPECT_EQ(g.pixel(639, 479), kRed);
     showBackground(g.e, "S00F", -1, false);
     EXPECT_EQ(g.e.layers.background.mode, BackgroundPlain);
     EXPECT_EQ(g.pixel(0, 0), 0xFF0000F0u);
