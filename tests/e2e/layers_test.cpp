@@ -196,5 +196,29 @@ TEST_F(LayerGame, SingleSpritesTakeTheirPositionsAlphasAndZoom) {
     EXPECT_TRUE(dumps("{\"slot\": 7, \"name\": \"BODY\", \"parts\": 1, \"x\": 380, \"y\": 440, \"alpha\": 128")) << json;
 }
 
+TEST_F(LayerGame, OutOfRangeNumbersAreRefusedOrClampedAndTheFrameComposes) {
+    const Rgb red{200, 0, 0}, back{240, 128, 0};
+    picture("BODY", 40, 40, red);
+    const char* cases[] = {
+        "@CHAR 40,BODY,0,0",          "@CHAR 255,BODY,0,0",          "@TRANS_SPR 40,0",
+        "@DEL_CHAR 200",              "@POS_SPR 99,0,0,0",           "@OBJ_SET 32,BODY,0,0,0",
+        "@OBJ_SET 255,BODY,0,0,0",    "@OBJ_DEL 77",                 "@OBJ_IN 0,40,16,0,0,0",
+        "@OBJ_IN 9,0,16,0,0,0",       "@IN_SPR 7,16,0,0",            "@OUT_SPR 255,16,0,0",
+        "@IN_SPR 0,-160,0,0",         "@MOV_SPR 0,-32768,5,5",       "@ZOOM_SPR 0,-100,0",
+        "@ZOOM_SPR 0,32767,0",        "@ZOOM_SPR 0,0,0",             "@BGZOOM -1000,0,0,0",
+        "@BGZOOM 32767,0,32767,-32768", "@BGZOOM 1,0,-32768,32767",  "@OBJ_IN 2,0,-16,0,0,0",
+    };
+    for (const char* command : cases) {
+        SCOPED_TRACE(command);
+        play({"@BG SF80", "@SPR BODY", "@OBJ_SET 0,BODY,0,0,0", command, "@BGZOOM 0,0,0,0", "@BG SF80",
+              "@SPR BODY"});
+        if (HasFatalFailure()) return;
+        // The run ended normally (checked by play); the zoom switched off and
+        // the group's body stands at the centre again.
+        EXPECT_EQ(at(320, 460), red);
+        EXPECT_EQ(at(600, 200), back);
+    }
+}
+
 } // namespace
 } // namespace qarn
