@@ -5,7 +5,7 @@
 // BM_SceneDrawsAlone makes the same draws straight on the graphics, so the
 // difference is what the composition adds. BM_ZoomedBackground composes a
 // frame whose only layer is the zoomed background.
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <chrono>
 #include <cstring>
@@ -25,31 +25,8 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-// The fastest of 50 copies of the back buffer's bytes, measured just before
-// a case's frames so that both meet the same load on a shared machine.
-double memcpySeconds() {
-    std::vector<uint32_t> a(kW * kH, 0x12345678), b(kW * kH);
-    double t = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        t = std::min(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return t;
-}
-
-// A graphic of noise; with alpha, the alpha byte is noise too.
-int makePicture(Graphics& g, int w, int h, bool alpha, uint32_t seed) {
-    std::mt19937 rng(seed);
-    int img = g.makeImage(w, h, alpha);
-    auto* p = reinterpret_cast<uint32_t*>(g.imagePixels(img));
-    for (int i = 0; i < w * h; ++i) p[i] = alpha ? rng() : (rng() | 0xFF000000u);
-    int gr = g.makeGraphicFromImage(img);
-    g.deleteImage(img);
-    return gr;
-}
+double memcpySeconds() { return bench::memcpySeconds(kW, kH); }
+using bench::makePicture;
 
 struct Piece {
     int graphic, x, y;

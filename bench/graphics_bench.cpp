@@ -2,7 +2,7 @@
 // same number of bytes (the whole back buffer) measured in the same run: the
 // counter "x_memcpy" is the case's time divided by that memcpy's time. The
 // argument selects the kernels: 0 reference, 1 SSE2, 2 AVX2.
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <chrono>
 #include <cstring>
@@ -17,31 +17,8 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-// The fastest of 50 copies of the back buffer's bytes, measured again by
-// each case just before its draws, so that both meet the same load on a
-// shared machine.
-double memcpySeconds() {
-    std::vector<uint32_t> a(kW * kH, 0x12345678), b(kW * kH);
-    double t = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        t = std::min(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return t;
-}
-
-int makePicture(Graphics& g, int w, int h, bool alpha, uint32_t seed) {
-    std::mt19937 rng(seed);
-    int img = g.makeImage(w, h, alpha);
-    auto* p = reinterpret_cast<uint32_t*>(g.imagePixels(img));
-    for (int i = 0; i < w * h; ++i) p[i] = rng();
-    int gr = g.makeGraphicFromImage(img);
-    g.deleteImage(img);
-    return gr;
-}
+double memcpySeconds() { return bench::memcpySeconds(kW, kH); }
+using bench::makePicture;
 
 int makeRule(Graphics& g, int w, int h) {
     int img = g.makeImage(w, h, false);
