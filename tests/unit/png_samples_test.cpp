@@ -11,7 +11,7 @@
 namespace qarn {
 namespace {
 
-struct PngSpec {
+struct PngLayout {
     int bitDepth;    // 8 or 16
     int colourType;  // PNG_COLOR_TYPE_*
     double gamma;    // written as gAMA when > 0
@@ -26,7 +26,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t n) {
 
 // A 3 x 2 picture written with libpng's full interface (the simple one
 // always adds a gamma chunk to 16-bit files).
-std::vector<uint8_t> writePng(const PngSpec& s) {
+std::vector<uint8_t> writePng(const PngLayout& s) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -53,7 +53,7 @@ std::vector<uint8_t> writePng(const PngSpec& s) {
 }
 
 struct SampleCase {
-    PngSpec spec;
+    PngLayout layout;
     uint32_t pixel; // BGRA as read
 };
 
@@ -61,7 +61,7 @@ class PngSamples : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(PngSamples, AreReadAsStored) {
     const SampleCase& c = GetParam();
-    std::vector<uint8_t> file = writePng(c.spec);
+    std::vector<uint8_t> file = writePng(c.layout);
     ASSERT_FALSE(file.empty());
     auto image = decodeImageFile(file);
     ASSERT_TRUE(image.has_value());
