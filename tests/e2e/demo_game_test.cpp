@@ -35,9 +35,11 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_NE(json.find("\"frame\": 200"), std::string::npos) << json;
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
-    // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end.
+    // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
+    // its orange sky.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
-                          "\"script\": \"DAWN\"", "海の向こうに船が見える。"})
+                          "\"script\": \"DAWN\"", "海の向こうに船が見える。",
+                          "\"name\": \"SF80\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;
 }
 

@@ -1,4 +1,5 @@
-; The night at the lighthouse.
+; The night at the lighthouse, under a deep blue sky.
+@BG S016
 【#KEEPER】「今夜も灯りをともそう」
 #HERO は階段を上った。\
 塔のてっぺんは風が強い。
