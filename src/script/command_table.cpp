@@ -11,7 +11,7 @@ namespace {
 // with its encoder in command_compiler.cpp and a handler, declared in
 // command_handlers.h, in the *_commands.cpp file of the module it drives;
 // the record-length test checks that the three agree.
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {OpNOP, "NOP", "", nullptr},
     {OpMSG, "MSG", "s", runMSG},
     {OpDEF, "DEF", "s", runDEF},
@@ -133,9 +133,9 @@ constexpr std::array<int16_t, 256> kIndex = indexByOpcode();
 
 } // namespace
 
-std::span<const CommandSpec> commandTable() { return kCommands; }
+std::span<const CommandEntry> commandTable() { return kCommands; }
 
-const CommandSpec* findCommand(int opcode) {
+const CommandEntry* findCommand(int opcode) {
     if (opcode < 0 || opcode >= 256 || kIndex[size_t(opcode)] < 0) return nullptr;
     return &kCommands[size_t(kIndex[size_t(opcode)])];
 }

@@ -71,7 +71,7 @@ inline constexpr int kAllSlots = 255;
 
 using CommandHandler = StepEnd (*)(StepContext&);
 
-struct CommandSpec {
+struct CommandEntry {
     int opcode;
     std::string_view name;   // mnemonic
     std::string_view layout; // Operand characters in order
@@ -79,9 +79,9 @@ struct CommandSpec {
 };
 
 // Every record kind and command, in opcode order.
-std::span<const CommandSpec> commandTable();
+std::span<const CommandEntry> commandTable();
 // The entry of an opcode, nullptr when no record has it.
-const CommandSpec* findCommand(int opcode);
+const CommandEntry* findCommand(int opcode);
 // The operands a SYNC event carries after its event byte (empty for an
 // unknown event).
 std::string_view syncEventLayout(int event);

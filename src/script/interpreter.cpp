@@ -58,7 +58,7 @@ int ranOffTheCode(Engine& e, int slotIndex) {
 
 // A record kind or opcode without a handler does nothing.
 StepEnd runRecord(StepContext& c, int kind) {
-    const CommandSpec* command = findCommand(kind);
+    const CommandEntry* command = findCommand(kind);
     return command && command->run ? command->run(c) : StepEnd::Normal;
 }
 

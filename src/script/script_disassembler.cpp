@@ -15,9 +15,6 @@
 namespace qarn {
 namespace {
 
-// The mnemonic and operand layout of a record kind, nullptr when unknown.
-const CommandSpec* commandOf(int kind) { return findCommand(kind); }
-
 const char* operatorName(uint8_t t) {
     switch (t) {
     case TokenAdd: return "+";
@@ -355,7 +352,7 @@ std::string disassembleScript(const CompiledScript& s) {
         const uint8_t* body = s.code.data() + r->bodyStart;
         int kind = body[0];
         out << pos << ' ' << r->line << ' ';
-        const CommandSpec* command = commandOf(kind);
+        const CommandEntry* command = findCommand(kind);
         bool decoded = false;
         if (command) {
             Decoder d(s, body + 1, r->bodyLength - 1);
@@ -383,8 +380,8 @@ std::string disassembleScript(const CompiledScript& s) {
 
 std::optional<CompiledScript> assembleScript(std::string_view listing, std::string* error) {
     CompiledScript s;
-    std::map<std::string, const CommandSpec*, std::less<>> opcodes;
-    for (const CommandSpec& command : commandTable()) opcodes.emplace(std::string(command.name), &command);
+    std::map<std::string, const CommandEntry*, std::less<>> opcodes;
+    for (const CommandEntry& command : commandTable()) opcodes.emplace(std::string(command.name), &command);
     size_t lineNo = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;

@@ -49,7 +49,7 @@ TEST(InterpreterRecordLength, EveryCompiledRecordIsReadToItsEnd) {
         pos = r->next();
         if (kind < 0) continue;
         kinds.insert(kind);
-        const CommandSpec* command = findCommand(kind);
+        const CommandEntry* command = findCommand(kind);
         ASSERT_NE(command, nullptr) << "kind " << kind << " at " << r->bodyStart;
         // An option record is read by its choice command; a step that
         // reaches one only leaves the choice block.
@@ -71,7 +71,7 @@ TEST(InterpreterRecordLength, EveryCompiledRecordIsReadToItsEnd) {
         scriptStep(w.e);
         EXPECT_EQ(size_t(w.e.interp.workPosition), pos) << command->name << " at " << r->bodyStart;
     }
-    for (const CommandSpec& command : commandTable()) {
+    for (const CommandEntry& command : commandTable()) {
         if (command.opcode == OpNOP) continue;
         EXPECT_TRUE(kinds.count(command.opcode)) << command.name << " never compiled";
     }
