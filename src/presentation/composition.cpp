@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "platform/text_encoding.h"
+#include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
 #include "presentation/layers.h"
@@ -105,6 +106,8 @@ void drawGroupSlot(Engine& e, Origin o, int slot) {
     const SpriteSlot& s = e.layers.sprites[size_t(slot)];
     if (s.partCount <= 0) return;
     e.graphics.setBlendMode(BlendMode::Alpha, s.groupAlpha / 256);
+    const int bright = groupBrightness(e, slot);
+    e.graphics.setDrawBright(bright, bright, bright);
     const int x = o.x + s.leftX + s.groupOffsetX / 256, y = o.y + s.topY + s.groupOffsetY / 256;
     if (e.layers.movingSlot == slot && e.layers.movingGraphic >= 0) {
         e.graphics.draw(x, y, e.layers.movingGraphic, true);
@@ -128,6 +131,7 @@ void drawSprites(Engine& e, Origin o) {
         const int n = std::min(l.spriteCount, 5);
         for (int k = 0; k < n; ++k)
             drawGroupSlot(e, o, groupDrawSlot(n, e.vars.s[sysval::DrawPattern], k));
+        e.graphics.setDrawBright(255, 255, 255);
     } else if (l.spriteCount < 0) {
         for (const SpriteSlot& s : l.sprites) {
             if (s.partCount <= 0) continue;
@@ -172,7 +176,16 @@ void composeFrame(Engine& e) {
     g.clear();
     if (e.imageStore.probeGraphic >= 0) {
         g.setBlendMode(BlendMode::Alpha, 0);
-        if (g.draw(0, 0, e.imageStore.probeGraphic, false) != 0) reapplyScreenMode(e);
+        if (g.draw(0, 0, e.imageStore.probeGraphic, false) != 0) {
+            // The graphics were lost: the screen mode is applied again and
+            // every graphic is made again from its pixel image (the work of
+            // the platform's restore callback), so this frame already shows
+            // the scene as it was.
+            reapplyScreenMode(e);
+            rebuildAllGraphics(e);
+            g.setDrawTargetBackBuffer();
+            g.clear();
+        }
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);

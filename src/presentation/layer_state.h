@@ -80,6 +80,16 @@ struct SpriteSlot {
     int32_t groupAlpha = 255 * 256, groupOffsetX = 0, groupOffsetY = 0;
 };
 
+// The brightness of the group positions 0..4 (BRING), 0..255, drawn as
+// the draw brightness of each group sprite: every position changes
+// linearly from `from` at `startMs` to `target` at `startMs + durationMs`.
+struct GroupBrightness {
+    std::array<int32_t, 5> from{255, 255, 255, 255, 255};
+    std::array<int32_t, 5> target{255, 255, 255, 255, 255};
+    int32_t startMs = 0;
+    int32_t durationMs = 0;
+};
+
 // The picture of an object; its eight-word record is in bank S.
 struct ObjectPicture {
     std::string name;
@@ -107,6 +117,7 @@ struct LayerState {
     std::array<SpriteSlot, 40> sprites;
     // n > 0 group mode with n slots, -1 individual mode, 0 no sprites.
     int32_t spriteCount = 0;
+    GroupBrightness brightness;
     std::array<ObjectPicture, 32> objects;
     OverlayLayer overlay;
     FaceImage face;

@@ -669,6 +669,35 @@ void clearAllSprites(Engine& e) {
     emptyCache(e, LayerCache::SpriteBody);
     emptyCache(e, LayerCache::SpritePart);
     e.layers.spriteCount = 0;
+    e.layers.brightness = {}; // the next group starts fully lit
+}
+
+int groupBrightness(const Engine& e, int position) {
+    if (position < 0 || position >= 5) return 255;
+    const GroupBrightness& b = e.layers.brightness;
+    const int64_t elapsed = int64_t(e.shell.frameStartMs) - b.startMs;
+    const int32_t from = b.from[size_t(position)], to = b.target[size_t(position)];
+    if (b.durationMs <= 0 || elapsed >= b.durationMs) return to;
+    if (elapsed <= 0) return from;
+    return from + int(int64_t(to - from) * elapsed / b.durationMs);
+}
+
+int groupBrightnessMsLeft(const Engine& e) {
+    const GroupBrightness& b = e.layers.brightness;
+    const int64_t left = int64_t(b.startMs) + b.durationMs - e.shell.frameStartMs;
+    return b.durationMs > 0 && left > 0 ? int(std::min<int64_t>(left, b.durationMs)) : 0;
+}
+
+void setGroupBrightness(Engine& e, int speed, const std::vector<int>& levels) {
+    static constexpr int kChangeMs[3] = {160, 320, 640}; // fast, normal, slow
+    GroupBrightness next;
+    for (int q = 0; q < 5; ++q) {
+        next.from[size_t(q)] = groupBrightness(e, q);
+        next.target[size_t(q)] = size_t(q) < levels.size() ? std::clamp(levels[size_t(q)], 0, 255) : 255;
+    }
+    next.startMs = e.shell.frameStartMs;
+    next.durationMs = e.message.skip != 0 ? 0 : kChangeMs[std::clamp(speed, 0, 2)];
+    e.layers.brightness = next;
 }
 
 void clearSprites(Engine& e, int effect) {

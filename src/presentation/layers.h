@@ -1,15 +1,11 @@
 // Layers of backgrounds, sprites and objects: the operations of the layer
 // commands on the layer record (presentation/layer_state.h).
-// Hooks still marked QARN_NOT_BUILT do nothing (one with a result returns
-// the value for "nothing happened"); their comments say what each is for.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "presentation/layer_state.h"
-
-#include "devtools/not_built.h"
 
 namespace qarn {
 
@@ -46,10 +42,17 @@ bool spritesOnStage(Engine& e);
 void showSpriteGroup(Engine& e, const std::vector<std::string>& names, int effect);
 // CLRS, CLRB: clear the sprites with an effect.
 void clearSprites(Engine& e, int effect);
-// BRING: speed (0 fast, 1 normal, 2 slow) and one brightness per group position.
-inline void setGroupBrightness(Engine& e, int, const std::vector<int>&) {
-    QARN_NOT_BUILT(e, "setGroupBrightness");
-}
+// BRING: speed (0 fast, 1 normal, 2 slow) and one brightness 0..255 per
+// group position from position 0; the positions not listed return to 255,
+// so a BRING without numbers lights the whole group again. From the
+// brightness shown now, each position changes to its new level in 160 ms
+// (fast), 320 ms (normal) or 640 ms (slow), at once in skip mode.
+void setGroupBrightness(Engine& e, int speed, const std::vector<int>& levels);
+// The brightness of group position 0..4 at the current frame time (255
+// for any other slot).
+int groupBrightness(const Engine& e, int position);
+// The running brightness change: time left in ms (0 when none runs).
+int groupBrightnessMsLeft(const Engine& e);
 // OVR: the overlay picture ("OFF" clears it) with an effect.
 void showOverlay(Engine& e, const std::string& name, int effect);
 // OBJ_SET object, name, x, y, flag; OBJ_DEL object (255 all).

@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
+#include "presentation/layers.h"
 #include "script/system_values.h"
 #include "script/variable_banks.h"
 
@@ -151,6 +152,16 @@ void appendLayerState(std::string& out, const Engine& e) {
                ", \"groupAlpha\": " + std::to_string(s.groupAlpha / 256) + ", \"zoom\": " + std::to_string(s.zoom) + "}";
     }
     out += first ? "]" : "\n    ]";
+    // The brightness of the group positions (BRING): shown now, aimed at,
+    // and the time the change still takes.
+    auto levels = [&](const char* key, auto level) {
+        out += key;
+        for (int q = 0; q < 5; ++q) out += (q ? ", " : "") + std::to_string(level(q));
+        out += "]";
+    };
+    levels(",\n    \"groupBrightness\": {\"levels\": [", [&](int q) { return groupBrightness(e, q); });
+    levels(", \"targets\": [", [&](int q) { return l.brightness.target[size_t(q)]; });
+    out += ", \"msLeft\": " + std::to_string(groupBrightnessMsLeft(e)) + "}";
     out += ",\n    \"objects\": [";
     first = true;
     for (size_t i = 0; i < l.objects.size(); ++i) {

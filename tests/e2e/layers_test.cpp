@@ -196,6 +196,37 @@ TEST_F(LayerGame, SingleSpritesTakeTheirPositionsAlphasAndZoom) {
     EXPECT_TRUE(dumps("{\"slot\": 7, \"name\": \"BODY\", \"parts\": 1, \"x\": 380, \"y\": 440, \"alpha\": 128")) << json;
 }
 
+TEST_F(LayerGame, BringDimsTheGroupPositionsAndLightsTheUnlistedOnes) {
+    const Rgb red{200, 0, 0}, back{240, 128, 0};
+    picture("BODY", 40, 40, red);
+    auto dim = [](Rgb c, int b) { return over(c, Rgb{}, b); }; // c x b / 255, as the draw brightness
+    const struct {
+        std::vector<std::string> lines;
+        int left, middle, right; // brightness of positions 0, 1, 2 (centres 0, 320, 640)
+    } cases[] = {
+        {{"@BRING 255,64"}, 255, 64, 255},
+        {{"@BRING FAST,90"}, 0, 90, 255}, // the word counts as a number 0
+        {{"@BRING 30,40,50", "@BRING FAST"}, 0, 255, 255},
+        {{"@BRING 30,40,50", "@SPR BODY,-,BODY"}, 30, 40, 50}, // a new group keeps the levels
+        {{"@BRING 30,40,50", "@CLRS 0", "@SPR BODY,BODY,BODY"}, 255, 255, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.front() + " / " + c.lines.back());
+        std::vector<std::string> script{"@BG SF80", "@SPR BODY,BODY,BODY"};
+        script.insert(script.end(), c.lines.begin(), c.lines.end());
+        play(script);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(at(10, 460), dim(red, c.left));
+        EXPECT_EQ(at(320, 460), dim(red, c.middle));
+        EXPECT_EQ(at(630, 460), dim(red, c.right));
+        EXPECT_EQ(at(320, 200), back);
+        EXPECT_TRUE(dumps("\"groupBrightness\": {\"levels\": [" + std::to_string(c.left) + ", " +
+                          std::to_string(c.middle) + ", " + std::to_string(c.right) + ", 255, 255]"))
+            << json;
+        EXPECT_TRUE(dumps("\"msLeft\": 0}")) << json;
+    }
+}
+
 TEST_F(LayerGame, OutOfRangeNumbersAreRefusedOrClampedAndTheFrameComposes) {
     const Rgb red{200, 0, 0}, back{240, 128, 0};
     picture("BODY", 40, 40, red);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <vector>
 
 #include "platform/graphics/png_writer.h"
@@ -165,6 +167,127 @@ TEST(LayerRebuild, EveryLayerComesBackAfterAllGraphicsAreRebuilt) {
             clearAllSprites(g.e);
         }
     }
+}
+
+TEST(LayerRebuild, AFailedProbeDrawRebuildsTheGraphicsAndTheFrameIsUnchanged) {
+    const struct {
+        const char* what;
+        void (*show)(Engine&);
+    } cases[] = {
+        {"background set, group, object, overlay, face", [](Engine& e) {
+             e.sets.spriteSets = {"#GIRL", "BODY", "LAMP,5,6"};
+             showBackground(e, "#ROOM1", -1, false);
+             showSpriteGroup(e, {"#GIRL", "BODY"}, -1);
+             setGroupBrightness(e, BringFast, {255, 100});
+             setObject(e, 3, "THING", 10, 10, 0);
+             showOverlay(e, "S00F8", -1);
+             showFace(e, "THING", -1);
+         }},
+        {"zoomed background, single sprites", [](Engine& e) {
+             zoomBackground(e, 1500, 0, 0, 0);
+             showBackground(e, "#ROOM1", -1, false);
+             showCharacter(e, 20, "BODY", 200, -50);
+             setSpriteZoom(e, 20, 150);
+             showCharacter(e, 2, "THING", 400, 0);
+             setSpriteAlpha(e, 2, 90);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayerEngine g({{"BODY", 40, 40, kRed}, {"THING", 20, 20, kGreen}, {"ROOM", 640, 480, kBlue},
+                       {"LAMP", 10, 10, kGreen}});
+        g.e.sets.backgroundSets = {"#ROOM1", "ROOM", "LAMP,300,200"};
+        rebuildAllGraphics(g.e, false); // as at start-up: the probe graphic
+        c.show(g.e);
+        g.e.shell.frameStartMs += 1000; // any change has ended
+        composeFrame(g.e);
+        const uint32_t* back = g.e.graphics.backBuffer();
+        const std::vector<uint32_t> before(back, back + 640 * 480);
+        ASSERT_GE(std::set<uint32_t>(before.begin(), before.end()).size(), 4u) << "the layers are drawn";
+        // The graphics device goes: every graphic handle is invalid now.
+        g.e.graphics.deleteAllGraphics();
+        for (int frame = 0; frame < 2; ++frame) {
+            composeFrame(g.e);
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), g.e.graphics.backBuffer())) << "frame " << frame;
+        }
+        int w = 0, h = 0;
+        EXPECT_EQ(g.e.graphics.graphicSize(g.e.imageStore.probeGraphic, w, h), 0) << "a new probe graphic";
+    }
+}
+
+// The drawing library's draw brightness on one channel: div255(c x b).
+constexpr uint32_t dimmed(uint32_t bgra, int b) {
+    uint32_t out = bgra & 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t t = (bgra >> shift & 0xFF) * uint32_t(b) + 128;
+        out |= ((t + (t >> 8)) >> 8) << shift;
+    }
+    return out;
+}
+
+TEST(GroupBrightness, EachPositionChangesOverTheTimeOfItsSpeed) {
+    const struct {
+        int speed;
+        bool skip;
+        std::vector<int> levels;
+        std::vector<std::pair<int, std::array<int, 3>>> at; // ms after BRING: positions 0..2
+    } cases[] = {
+        {BringNormal, false, {128}, {{0, {255, 255, 255}}, {160, {192, 255, 255}}, {320, {128, 255, 255}},
+                                     {5000, {128, 255, 255}}}},
+        {BringFast, false, {0, 200, 255}, {{80, {128, 228, 255}}, {160, {0, 200, 255}}}},
+        {BringSlow, false, {55, 55}, {{320, {155, 155, 255}}, {639, {56, 56, 255}}, {640, {55, 55, 255}}}},
+        {BringSlow, true, {55}, {{0, {55, 255, 255}}}}, // skip mode: at once
+        {7, false, {0}, {{320, {128, 255, 255}}}},      // a speed past 2 is slow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " skip " << c.skip);
+        LayerEngine g({{"BODY", 40, 40, kRed}});
+        showSpriteGroup(g.e, {"BODY", "BODY", "BODY"}, -1); // centres 0, 320, 640
+        g.e.message.skip = c.skip;
+        g.e.shell.frameStartMs = 1000;
+        setGroupBrightness(g.e, c.speed, c.levels);
+        for (const auto& [ms, levels] : c.at) {
+            g.e.shell.frameStartMs = 1000 + ms;
+            for (int q = 0; q < 3; ++q) EXPECT_EQ(groupBrightness(g.e, q), levels[size_t(q)]) << ms << " ms, " << q;
+            EXPECT_EQ(g.pixel(320, 460), dimmed(kRed, levels[1])) << ms << " ms";
+            EXPECT_EQ(g.pixel(10, 460), dimmed(kRed, levels[0])) << ms << " ms";
+        }
+    }
+}
+
+TEST(GroupBrightness, StartsFromWhatIsShownAndLastsUntilTheGroupIsCleared) {
+    LayerEngine g({{"BODY", 40, 40, kRed}, {"EYES", 10, 10, kGreen}, {"ROOM", 640, 480, kBlue}});
+    g.e.sets.spriteSets = {"#GIRL", "BODY", "EYES,5,6"};
+    showSpriteGroup(g.e, {"#GIRL", "BODY"}, -1); // centres 120 and 520
+    g.e.shell.frameStartMs = 1000;
+    setGroupBrightness(g.e, BringNormal, {55, 200});
+    g.e.shell.frameStartMs = 1160; // halfway: 155 and 227
+    setGroupBrightness(g.e, BringFast, {});  // no numbers: every position back to 255
+    EXPECT_EQ(groupBrightness(g.e, 0), 155);
+    g.e.shell.frameStartMs = 1240;
+    EXPECT_EQ(groupBrightness(g.e, 0), 205);
+    EXPECT_EQ(groupBrightness(g.e, 1), 241);
+    EXPECT_EQ(groupBrightnessMsLeft(g.e), 80);
+    g.e.shell.frameStartMs = 2000;
+    setGroupBrightness(g.e, BringFast, {90});
+    g.e.shell.frameStartMs = 3000;
+    // The parts of a set take the brightness with the body.
+    EXPECT_EQ(g.pixel(100, 440), dimmed(kRed, 90));
+    EXPECT_EQ(g.pixel(105, 446), dimmed(kGreen, 90));
+    EXPECT_EQ(g.pixel(520, 460), kRed);
+    // A new group keeps it, and so does the rebuild.
+    showSpriteGroup(g.e, {"BODY", "-"}, -1);
+    EXPECT_EQ(g.pixel(120, 460), dimmed(kRed, 90));
+    rebuildAllGraphics(g.e);
+    EXPECT_EQ(g.pixel(120, 460), dimmed(kRed, 90));
+    // Single sprites are not part of the group and stay fully lit.
+    showCharacter(g.e, 0, "BODY", 120, 0);
+    EXPECT_EQ(g.pixel(120, 460), kRed);
+    // Clearing the sprites lights the next group fully.
+    clearSprites(g.e, -1);
+    EXPECT_EQ(groupBrightness(g.e, 0), 255);
+    showSpriteGroup(g.e, {"BODY"}, -1); // at 120, where CHAR 0 put the layout of a group of one
+    EXPECT_EQ(g.pixel(120, 460), kRed);
 }
 
 TEST(SpriteGroup, OneNameChangedAndTheGroupShownAgain) {

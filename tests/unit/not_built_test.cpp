@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "devtools/not_built.h"
-#include "presentation/layers.h"
+#include "presentation/staff_roll.h"
 #include "shell/command_line.h"
 #include "sound/sound_channels.h"
 #include "support/test_engine.h"
@@ -19,13 +19,13 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
         soundFrame(*e);
-        setGroupBrightness(*e, 1, {255});
+        addRollLine(*e, "line");
         soundFrame(*e);
     }
     stopMusic(*other);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "qarn: not built yet: soundFrame\n"
-              "qarn: not built yet: setGroupBrightness\n"
+              "qarn: not built yet: addRollLine\n"
               "qarn: not built yet: stopMusic\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
