@@ -4,19 +4,29 @@
 // message window picture (the window itself is drawn by its own code);
 // BM_SceneDrawsAlone makes the same draws straight on the graphics, so the
 // difference is what the composition adds. BM_ZoomedBackground composes a
-// frame whose only layer is the zoomed background.
+// frame whose only layer is the zoomed background. BM_BackgroundAnimation
+// composes frames of a numbered-frame background animation of 1024 x 768
+// JPEG files, each frame a new one (one read and decode, one stretched
+// draw); BM_AnimationFrameDecode is the decode of one of those files from
+// memory alone.
 #include "bench_support.h"
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 #include "engine.h"
+#include "platform/graphics/image_files.h"
+#include "platform/graphics/jpeg_writer.h"
 #include "platform/headless_platform.h"
 #include "presentation/composition.h"
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
+#include "presentation/layers.h"
 #include "script/system_values.h"
 
 using namespace qarn;
@@ -179,8 +189,67 @@ void BM_ZoomedBackground(benchmark::State& state) {
     });
 }
 
+// The frames of the animation "WAVE": a smooth picture with grain, as a
+// photograph or a rendered scene, shifted a little from frame to frame.
+std::vector<uint8_t> animationFrame(int frame) {
+    std::mt19937 rng{uint32_t(frame)};
+    std::vector<uint32_t> px(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t grain = rng() % 8;
+            const uint32_t r = uint32_t((x + 8 * frame) % kW) * 200 / kW + grain, g = uint32_t(y) * 200 / kH + grain,
+                           b = uint32_t((x + y) / 8 % 2 ? 180 : 60) + grain;
+            px[size_t(y) * kW + size_t(x)] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    return encodeJpeg(px.data(), kW, kH, kW, 90);
+}
+
+// A game folder holding frame 1 under qn_jpg and frames 2-8 under qn_anim
+// (two digits, told by a frame 10 under qn_jpg), removed again at the end.
+struct AnimationFolder {
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qarn-bench-anim-" + std::to_string(getpid()));
+    AnimationFolder() {
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+            const auto dir = root / (n == 1 || n == 10 ? "qn_jpg" : "qn_anim");
+            std::filesystem::create_directories(dir);
+            const std::vector<uint8_t> bytes = animationFrame(n);
+            char name[16];
+            std::snprintf(name, sizeof name, "WAVE%02d.JPG", n);
+            std::ofstream(dir / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+    }
+    ~AnimationFolder() { std::filesystem::remove_all(root); }
+};
+
+void BM_BackgroundAnimation(benchmark::State& state) {
+    AnimationFolder folder;
+    SceneEngine s;
+    s.e.folders.game.setRoot(folder.root);
+    s.e.shell.frameStartMs = 0;
+    showBackgroundAnimation(s.e, "wave", 0);
+    if (s.e.layers.background.mode != BackgroundAnimation) {
+        state.SkipWithError("the animation did not start");
+        return;
+    }
+    run(state, [&] {
+        s.e.shell.frameStartMs += 33; // the next frame is due
+        composeFrame(s.e);
+        benchmark::DoNotOptimize(s.e.graphics.backBuffer());
+    });
+}
+
+void BM_AnimationFrameDecode(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = animationFrame(3);
+    state.counters["bytes"] = double(bytes.size());
+    run(state, [&] { benchmark::DoNotOptimize(decodeJpeg(bytes)); });
+}
+
 } // namespace
 
 BENCHMARK(BM_ComposedFrame);
 BENCHMARK(BM_SceneDrawsAlone);
 BENCHMARK(BM_ZoomedBackground);
+BENCHMARK(BM_BackgroundAnimation);
+BENCHMARK(BM_AnimationFrameDecode);

@@ -73,8 +73,15 @@ void drawBackground(Engine& e, Origin o) {
         return;
     }
     if (bg.mode == BackgroundAnimation) {
-        e.graphics.drawStretched(o.x, o.y, o.x + e.shell.screenWidth, o.y + e.shell.screenHeight,
-                                 backgroundAnimationFrame(e), false);
+        // Stretched over the screen; a frame of the screen's size is copied
+        // one to one, which gives the same pixels at less cost.
+        const int frame = backgroundAnimationFrame(e);
+        const int W = e.shell.screenWidth, H = e.shell.screenHeight;
+        int w = 0, h = 0;
+        if (e.graphics.graphicSize(frame, w, h) == 0 && w == W && h == H)
+            e.graphics.draw(o.x, o.y, frame, false);
+        else
+            e.graphics.drawStretched(o.x, o.y, o.x + W, o.y + H, frame, false);
         return;
     }
     if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return;

@@ -2,17 +2,19 @@
 // refusing truncated or corrupt ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "platform/game_folder.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/image_files.h"
+#include "platform/graphics/jpeg_writer.h"
 
 using namespace qarn;
 
@@ -37,36 +39,10 @@ Bytes encodePng(int w, int h, const std::vector<uint32_t>& bgra, bool alpha) {
     return out;
 }
 
-Bytes encodeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &mem, &size);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(w * 3);
-    for (int x = 0; x < w; ++x) {
-        row[3 * x] = r;
-        row[3 * x + 1] = g;
-        row[3 * x + 2] = b;
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes out(mem, mem + size);
-    jpeg_destroy_compress(&info);
-    free(mem);
-    return out;
+// A picture of one colour through the engine's JPEG writer.
+Bytes oneColourJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    const std::vector<uint32_t> px(size_t(w) * size_t(h), 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+    return qarn::encodeJpeg(px.data(), w, h, w, 95);
 }
 
 void put32(Bytes& b, size_t at, uint32_t v) {
@@ -110,7 +86,7 @@ TEST(GraphicsImageFiles, PngKeepsAlpha) {
 }
 
 TEST(GraphicsImageFiles, JpegIsOpaque) {
-    auto jpg = encodeJpeg(16, 8, 200, 100, 50);
+    auto jpg = oneColourJpeg(16, 8, 200, 100, 50);
     auto d = decodeImageFile(jpg);
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->hasAlpha);
@@ -120,6 +96,32 @@ TEST(GraphicsImageFiles, JpegIsOpaque) {
     EXPECT_NEAR(200, (p >> 16) & 0xFF, 3);
     EXPECT_NEAR(100, (p >> 8) & 0xFF, 3);
     EXPECT_NEAR(50, p & 0xFF, 3);
+}
+
+TEST(GraphicsImageFiles, JpegWriterRoundTripsAPictureWithinItsLoss) {
+    // A smooth picture in a wider buffer (pitch 40 for 32 columns).
+    const int w = 32, h = 24, pitch = 40;
+    std::vector<uint32_t> px(size_t(pitch) * h, 0x12345678u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y * pitch + x)] = 0x40000000u | uint32_t(8 * x) << 16 | uint32_t(10 * y) << 8 | 128;
+    const Bytes jpg = qarn::encodeJpeg(px.data(), w, h, pitch, 100);
+    ASSERT_EQ(imageFileKind(jpg), ImageFileKind::Jpeg);
+    auto d = decodeJpeg(jpg);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->width, w);
+    ASSERT_EQ(d->height, h);
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = px[size_t(y * pitch + x)], b = d->pixels[size_t(y * w + x)];
+            EXPECT_EQ(b >> 24, 0xFFu);
+            for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+        }
+    EXPECT_LE(worst, 6);
+    EXPECT_LT(qarn::encodeJpeg(px.data(), w, h, pitch, 10).size(), jpg.size()) << "quality decides the size";
+    EXPECT_TRUE(qarn::encodeJpeg(px.data(), 0, h, pitch).empty());
+    EXPECT_TRUE(qarn::encodeJpeg(px.data(), w, h, w - 1).empty());
+    EXPECT_TRUE(qarn::encodeJpeg(nullptr, w, h, w).empty());
 }
 
 TEST(GraphicsImageFiles, BmpDepthsAndRowOrder) {
@@ -156,7 +158,7 @@ TEST(GraphicsImageFiles, BmpDepthsAndRowOrder) {
 
 TEST(GraphicsImageFiles, TruncatedOrCorruptFilesFailToLoad) {
     const std::vector<uint32_t> px(64 * 64, 0xFF336699u);
-    std::vector<Bytes> good = {encodePng(64, 64, px, true), encodeJpeg(64, 64, 1, 2, 3),
+    std::vector<Bytes> good = {encodePng(64, 64, px, true), oneColourJpeg(64, 64, 1, 2, 3),
                                makeBmp(64, 64, 24, {}, Bytes(64 * 64 * 3, 7))};
     Graphics g(4, 4);
     for (const Bytes& file : good) {

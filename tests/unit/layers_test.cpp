@@ -524,6 +524,13 @@ TEST(BackgroundFrames, ShownInTurnAndStartedAgainAfterTheLast) {
     showBackground(g.e, "S00F", -1, false);
     EXPECT_EQ(g.e.layers.background.mode, BackgroundPlain);
     EXPECT_EQ(g.pixel(0, 0), 0xFF0000F0u);
+    // A frame of the screen's size shows its pixels as they are.
+    std::vector<uint32_t> grain(640 * 480);
+    for (size_t i = 0; i < grain.size(); ++i) grain[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    ASSERT_TRUE(writePng((g.dir / "qn_jpg/GRAIN1.JPG").string(), grain.data(), 640, 480, 640));
+    showBackgroundAnimation(g.e, "GRAIN", 0);
+    composeFrame(g.e);
+    EXPECT_TRUE(std::equal(grain.begin(), grain.end(), g.e.graphics.backBuffer()));
 }
 
 TEST(ScrolledPicture, RunsItsFramesAndLeavesItsLastViewAsTheBackground) {
