@@ -57,7 +57,6 @@ void drawPart(Engine& e, LayerCache cache, int index, int x, int y) {
 
 // The zoom picture stretched about the zoom centre, without transparency.
 void drawZoomedBackground(Engine& e, Origin o) {
-    advanceBackgroundZoom(e);
     const BackgroundZoom& z = e.layers.background.zoom;
     const int f = z.factor / 256, cx = z.centreX / 256, cy = z.centreY / 256;
     const int halfW = e.shell.screenWidth / 2, halfH = e.shell.screenHeight / 2;
@@ -67,6 +66,10 @@ void drawZoomedBackground(Engine& e, Origin o) {
 }
 
 void drawBackground(Engine& e, Origin o) {
+    // A zoom move runs in every frame, so that a move started while no
+    // zoomed background is shown changes the stored values to their target
+    // and a wait for it ends.
+    advanceBackgroundZoom(e);
     const BackgroundLayer& bg = e.layers.background;
     if (bg.mode == BackgroundZoomActive || bg.mode == BackgroundZoomOff) {
         drawZoomedBackground(e, o);

@@ -237,6 +237,8 @@ bool showZoomedBackground(Engine& e, const std::string& name) {
         e.graphics.deleteImage(z.image);
         z.image = image;
     }
+    // The stretch follows the size of the picture now zoomed.
+    e.graphics.imageSize(z.image, z.width, z.height);
     z.graphic = e.graphics.makeGraphicFromImage(z.image);
     return true;
 }

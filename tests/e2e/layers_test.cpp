@@ -227,6 +227,19 @@ TEST_F(LayerGame, BringDimsTheGroupPositionsAndLightsTheUnlistedOnes) {
     }
 }
 
+TEST_F(LayerGame, AWaitForATimedZoomEndsWhetherOrNotTheBackgroundIsZoomed) {
+    const Rgb back{240, 128, 0};
+    // 160 ms is ten frames; the zoom values move in every composed frame,
+    // and without a zoomed background only the stored values change.
+    for (const char* before : {"@BG SF80", "@BGZOOM 1000,0,0,0"}) {
+        SCOPED_TRACE(before);
+        play({"@BG SF80", before, "@BG SF80", "@BGZOOM 2000,160,10,20", "@UNTIL BGZ", "!V7 = 1"});
+        EXPECT_TRUE(dumps("\"V7\": 1")) << json;
+        EXPECT_TRUE(dumps("\"zoom\": 2000, \"zoomCentre\": [10, 20]")) << json;
+        EXPECT_EQ(at(320, 240), back);
+    }
+}
+
 TEST_F(LayerGame, OutOfRangeNumbersAreRefusedOrClampedAndTheFrameComposes) {
     const Rgb red{200, 0, 0}, back{240, 128, 0};
     picture("BODY", 40, 40, red);

@@ -489,6 +489,26 @@ TEST(BackgroundZoom, SwitchedOffByTheNextBackgroundAndNotStartedByATimedZoom) {
     EXPECT_EQ(g.pixel(310, 230), kGreen);
 }
 
+TEST(BackgroundZoom, APictureOfAnotherSizeShownWhileZoomedKeepsItsOwnSize) {
+    LayerEngine g({{"ROOM", 640, 480, kBlue}, {"LITTLE", 320, 240, kRed}, {"TALL", 640, 960, kGreen}});
+    g.e.sets.backgroundSets = {"#TALL1", "TALL"};
+    zoomBackground(g.e, 1000, 0, 0, 0);
+    showBackground(g.e, "ROOM", -1, false); // 1:1 about (320, 240)
+    ASSERT_EQ(g.e.layers.background.mode, BackgroundZoomActive);
+    // At 1:1 about the same centre the little picture covers the top-left
+    // quarter, and the top of the tall one covers the screen.
+    showBackground(g.e, "LITTLE", -1, false);
+    EXPECT_EQ(g.pixel(10, 10), kRed);
+    EXPECT_EQ(g.pixel(400, 300), kBlack);
+    EXPECT_EQ(g.e.layers.background.zoom.height, 240);
+    showBackground(g.e, "#TALL1", -1, false);
+    EXPECT_EQ(g.e.layers.background.zoom.height, 960);
+    EXPECT_EQ(g.pixel(320, 470), kGreen);
+    zoomBackground(g.e, 500, 0, 0, 0); // half size about (320, 240): 160..480 x 120..600
+    EXPECT_EQ(g.pixel(170, 470), kGreen);
+    EXPECT_EQ(g.pixel(150, 470), kBlack);
+}
+
 TEST(BackgroundFrames, ShownInTurnAndStartedAgainAfterTheLast) {
     LayerEngine g({});
     // Frame 1 under qn_jpg, frames 2 and 3 under qn_anim, two digits.
