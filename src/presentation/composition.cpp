@@ -88,11 +88,14 @@ void drawBackground(Engine& e, Origin o) {
         return;
     }
     if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return;
-    if (e.graphics.draw(o.x, o.y, bg.graphic, false) != 0 && !bg.name.empty()) report(e, "描画エラー:", bg.name);
+    int jitterX = 0, jitterY = 0;
+    backgroundJitter(e, jitterX, jitterY);
+    const Origin j{o.x + jitterX, o.y + jitterY};
+    if (e.graphics.draw(j.x, j.y, bg.graphic, false) != 0 && !bg.name.empty()) report(e, "描画エラー:", bg.name);
     for (int k = 0; k < bg.partCount; ++k) {
         const int index = bg.parts[size_t(k)];
         const CacheEntry* entry = cacheEntry(e, LayerCache::BackgroundPart, index);
-        if (entry) drawPart(e, LayerCache::BackgroundPart, index, o.x + entry->x, o.y + entry->y);
+        if (entry) drawPart(e, LayerCache::BackgroundPart, index, j.x + entry->x, j.y + entry->y);
     }
 }
 

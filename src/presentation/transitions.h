@@ -17,6 +17,9 @@ inline void deleteCapturedPicture(Engine& e) { QARN_NOT_BUILT(e, "deleteCaptured
 inline void setTransitionEffect(Engine& e, int) { QARN_NOT_BUILT(e, "setTransitionEffect"); }
 // The screen shake's offsets for this frame (0, 0 when none runs).
 inline void shakeOffsets(Engine& e, int& x, int& y) { QARN_NOT_BUILT(e, "shakeOffsets"); x = 0; y = 0; }
+// The background jitter for this frame (shake type 4), added to the plain
+// background picture and its parts only (0, 0 when none runs).
+inline void backgroundJitter(Engine& e, int& x, int& y) { QARN_NOT_BUILT(e, "backgroundJitter"); x = 0; y = 0; }
 // Draws the running transition over the composed picture.
 inline void drawTransition(Engine& e) { QARN_NOT_BUILT(e, "drawTransition"); }
 
