@@ -900,7 +900,14 @@ void replayModeLayers(Engine& e) {
     bg.graphic = bg.image >= 0 ? e.graphics.makeGraphicFromImage(bg.image) : -1;
     const bool animated = bg.mode == BackgroundAnimation;
     const std::string animation = bg.animation.name;
-    showBackground(e, bg.name, -1, true);
+    if (bg.mode == BackgroundZoomOff) {
+        // Zoom switched off but drawn zoomed until the next background: the
+        // zoom picture comes back from its source and the mode stays (shown
+        // again, the background would leave the zoom already).
+        bg.zoom.graphic = bg.zoom.image >= 0 ? e.graphics.makeGraphicFromImage(bg.zoom.image) : -1;
+    } else {
+        showBackground(e, bg.name, -1, true);
+    }
     if (animated) showBackgroundAnimation(e, animation, 0);
     // The sprites keep where they stand, their alphas and zoom.
     const std::array<SpriteSlot, 40> before = l.sprites;
@@ -927,6 +934,8 @@ void replayModeLayers(Engine& e) {
         s.groupOffsetX = old.groupOffsetX;
         s.groupOffsetY = old.groupOffsetY;
     }
+    // A set sprite in the middle of its move is composed again.
+    if (l.movingSlot >= 0) composeMovingSprite(e);
     deleteOverlayGraphic(e);
     if (!l.overlay.name.empty()) showOverlay(e, l.overlay.name, -1);
     const std::string face = l.face.name;
@@ -946,6 +955,17 @@ int moveAlpha(int kind, int t, int n) {
 }
 
 } // namespace
+
+void composeMovingSprite(Engine& e) {
+    LayerState& l = e.layers;
+    e.graphics.deleteGraphic(l.movingGraphic);
+    l.movingGraphic = -1;
+    if (l.movingSlot < 0 || l.movingSlot >= 5) return;
+    const int image = composeSetSprite(e, l.sprites[size_t(l.movingSlot)]);
+    if (image < 0) return;
+    l.movingGraphic = e.graphics.makeGraphicFromImage(image);
+    e.graphics.deleteImage(image);
+}
 
 int composeSetSprite(Engine& e, const SpriteSlot& s) {
     const CacheEntry* body = cacheEntry(e, LayerCache::SpriteBody, s.parts[0]);
@@ -974,13 +994,8 @@ void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y) {
         const int dx = (targetX - startX) / n, dy = (targetY - startY) / n;
         e.shell.lagFrames = 0;
         if (pictureOfSpriteName(s.name).starts_with('#')) {
-            const int image = composeSetSprite(e, s);
-            if (image >= 0) {
-                e.graphics.deleteGraphic(e.layers.movingGraphic);
-                e.layers.movingGraphic = e.graphics.makeGraphicFromImage(image);
-                e.layers.movingSlot = slot;
-                e.graphics.deleteImage(image);
-            }
+            e.layers.movingSlot = slot;
+            composeMovingSprite(e);
         }
         for (int t = 0; t < n && !e.shell.quitRequested;) {
             s.groupOffsetX = (t * dx + startX) * 256;

@@ -73,6 +73,9 @@ void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y);
 // The pieces of a set sprite in one picture (a new pixel image with alpha,
 // or -1): each part blended into a copy of the body at its offsets.
 int composeSetSprite(Engine& e, const SpriteSlot& slot);
+// The graphic drawn for the moving set sprite of slot `movingSlot`, made
+// (again) from its pieces; none when the slot shows nothing.
+void composeMovingSprite(Engine& e);
 // POS_SPR slot, x, y, z.
 void positionSprite(Engine& e, int slot, int x, int y, int z);
 // CHAR slot, body name, x, y; DEL_CHAR slot (255 all).

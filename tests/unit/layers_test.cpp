@@ -191,6 +191,21 @@ TEST(LayerRebuild, AFailedProbeDrawRebuildsTheGraphicsAndTheFrameIsUnchanged) {
              showCharacter(e, 2, "THING", 400, 0);
              setSpriteAlpha(e, 2, 90);
          }},
+        {"a set sprite in the middle of its move, half transparent", [](Engine& e) {
+             e.sets.spriteSets = {"#GIRL", "BODY", "LAMP,5,6"};
+             showBackground(e, "ROOM", -1, false);
+             showSpriteGroup(e, {"#GIRL"}, -1);
+             e.layers.sprites[0].groupAlpha = 128 * 256;
+             e.layers.movingSlot = 0;
+             composeMovingSprite(e);
+             setObject(e, 3, "THING", 10, 10, 0);
+         }},
+        {"zoom switched off, drawn zoomed until the next background", [](Engine& e) {
+             zoomBackground(e, 2000, 0, 0, 0);
+             showBackground(e, "#ROOM1", -1, false);
+             zoomBackground(e, 0, 0, 0, 0);
+             showSpriteGroup(e, {"BODY"}, -1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
