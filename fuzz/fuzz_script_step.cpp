@@ -1,12 +1,15 @@
 // Fuzzes the interpreter: arbitrary code in the main slot (with a small
 // string table and labels at arbitrary positions), run step by step with
 // every wait released, as the frame drive would run it for many frames.
+// Layer commands run with their real effects on a small screen, and each
+// frame the commands end is composed.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "platform/headless_platform.h"
+#include "presentation/composition.h"
 #include "script/interpreter.h"
 #include "script/setting_values.h"
 #include "script/system_values.h"
@@ -14,7 +17,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static qarn::HeadlessPlatform platform;
-    static auto engine = std::make_unique<qarn::Engine>(platform);
+    static auto engine = [] {
+        auto made = std::make_unique<qarn::Engine>(platform);
+        made->shell.screenWidth = 64;
+        made->shell.screenHeight = 48;
+        made->graphics.resize(64, 48);
+        return made;
+    }();
     qarn::Engine& e = *engine;
     if (size < 2) return 0;
     const uint8_t flags = data[0];
@@ -40,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::copy(data, data + length, slot.code.begin());
         slot.codeLength = static_cast<int32_t>(length);
         slot.recordStarts.clear();
-        slot.strings = {"A", "CANCEL", "", "https://example.com/"};
+        // Names of pictures (none exist), colours, sets and kept slots.
+        slot.strings = {"A", "CANCEL", "", "https://example.com/", "SF80", "#SET", "-", "S00F8", "A@B", "OFF"};
         slot.labelNames = {"A", "B"};
         slot.labelOffsets[0] = static_cast<uint16_t>(data[0] | (size > 1 ? data[1] << 8 : 0));
         slot.labelOffsets[1] = static_cast<uint16_t>(size / 2);
@@ -48,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         slot.name = i == 0 ? "FUZZ" : "SUB";
         slot.messageBase = (flags & 0x80) ? -1 : 524000;
     }
+
+    e.sets.backgroundSets = {"#SET", "A", "A,1,2", "SF80"};
+    e.sets.spriteSets = {"#SET", "A,3", "A,1,1", "#A", "A"};
 
     for (int step = 0; step < 3000; ++step) {
         const int r = qarn::scriptStep(e);
@@ -60,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e.game.mediaState = 0;
         e.game.yieldNow = 0;
         e.interp.sleepMs = 0;
-        if (r == 1) qarn::runSyncEvents(e);
+        if (r == 1) {
+            qarn::runSyncEvents(e);
+            e.shell.frameStartMs += 16;
+            qarn::composeFrame(e);
+        }
     }
     return 0;
 }

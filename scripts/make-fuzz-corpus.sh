@@ -82,7 +82,23 @@ cc -o "$tmp/jpeg" "$tmp/jpeg.c" -ljpeg
 mkdir -p "$tmp/cmp"
 cp "$root/tests/data/scripts/_DEF.S" "$root/tests/data/scripts/choices.S" "$root/games/demo/scripts/night.S" \
     "$root/games/demo/scripts/dawn.S" "$tmp/cmp/"
-"$qnd" compile --utf8 --def "$tmp/cmp/_DEF.S" "$tmp/cmp/choices.S" "$tmp/cmp/night.S" "$tmp/cmp/dawn.S" >/dev/null
+# Layer commands: backgrounds, sprites, brightness, objects, overlay, zoom, moves.
+cat >"$tmp/cmp/layers.S" <<'S'
+@BG SF80
+@SPR A,#SET
+@BRING SLOW,128
+@CHAR 3,A,100,0
+@OBJ_SET 1,A,5,5,0
+@OVR S00F8
+@BGZOOM 1500,0,0,0
+@BG #SET
+@IN_SPR 0,32,10,0
+@BG_ANIM A
+@CLRS
+@STOP
+S
+"$qnd" compile --utf8 --def "$tmp/cmp/_DEF.S" "$tmp/cmp/choices.S" "$tmp/cmp/night.S" "$tmp/cmp/dawn.S" \
+    "$tmp/cmp/layers.S" >/dev/null
 
 # fuzz_archive_table: a script, an image and an append archive.
 mkdir -p "$out/fuzz_archive_table"
@@ -102,7 +118,7 @@ for s in choices night dawn; do
 done
 
 # fuzz_script_step: a flags byte, then compiled code.
-for s in choices night dawn; do
+for s in choices night dawn layers; do
     { printf '\000'; code_of "$tmp/cmp/$s.CMP"; } | seed fuzz_script_step "$s"
 done
 
