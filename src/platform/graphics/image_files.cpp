@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/jpeg_error.h"
 
 namespace qarn {
 
@@ -113,30 +114,20 @@ std::optional<DecodedImage> decodePng(std::span<const uint8_t> bytes) {
 
 namespace {
 
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jpegErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
 // Warnings are ignored except those that mean the data ended early: a
 // truncated file is an error, not a picture with a grey bottom.
 void jpegMessage(j_common_ptr info, int level) {
     int code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) jpeg::jumpBack(info);
 }
 
 // Decodes into `out` (already holding nothing); false on any error. Kept free
 // of objects with destructors between setjmp and the last libjpeg call.
 bool decodeJpegInto(const uint8_t* data, size_t size, DecodedImage* out) {
     jpeg_decompress_struct info;
-    JpegError error;
+    jpeg::ErrorJump error;
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
+    error.manager.error_exit = jpeg::jumpBack;
     error.manager.emit_message = jpegMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);

@@ -2,25 +2,13 @@
 #include "platform/graphics/jpeg_writer.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
-
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/jpeg_error.h"
 
 namespace qarn {
 namespace {
-
-struct EncodeError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void encodeErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<EncodeError*>(info->err)->jump, 1);
-}
 
 // Leaves the encoded bytes in *buffer (malloc'd by libjpeg, freed by the
 // caller); false on any error. Kept free of objects with destructors
@@ -28,9 +16,9 @@ struct EncodeError {
 bool encodeInto(const uint32_t* bgra, int width, int height, int pitch, int quality, unsigned char** buffer,
                 unsigned long* size) {
     jpeg_compress_struct info;
-    EncodeError error;
+    jpeg::ErrorJump error;
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = encodeErrorExit;
+    error.manager.error_exit = jpeg::jumpBack;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         return false;
