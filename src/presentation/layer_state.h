@@ -2,7 +2,8 @@
 // the graphics the compositor draws. Names, the sprite count and the
 // positions, alphas and zoom of the slots are what a saved game carries;
 // the object records, the group layout tables, the overlay pass and the
-// draw pattern live in the system values (bank S). Every handle is -1 for
+// draw pattern live in the system values (bank S). The group brightness
+// (BRING) is not among what a saved game carries. Every handle is -1 for
 // none.
 #pragma once
 
