@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_lines.h"
 #include "script/click_map_definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,17 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t count = data[0] % 40;
     std::array<uint8_t, qarn::kMaxListedOptions> enabled{};
     for (size_t k = 0; k < enabled.size(); ++k) enabled[k] = (data[1] >> (k % 8)) & 1;
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 2; i < size; ++i) {
-        if (data[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(data[i]);
-        }
-    }
-    lines.push_back(line);
+    const std::vector<std::string> lines = qarn::fuzz::splitLines(data + 2, size - 2);
     const std::string name = lines.size() > 1 && !lines[0].empty() ? lines[0].substr(1) : "M";
     const qarn::MapDefinition d = qarn::parseClickMap(lines, name, {count, enabled});
     size_t areas = 0;

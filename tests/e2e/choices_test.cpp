@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/image_files.h"
-#include "platform/graphics/png_writer.h"
+#include "support/colour_pictures.h"
 #include "support/game_fixture.h"
 #include "support/headless_home.h"
 #include "support/run_process.h"
@@ -16,16 +16,8 @@ namespace qarn {
 namespace {
 
 using test::readFile;
+using test::Rgb;
 using test::writeFile;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 const Rgb kBack{0, 0, 128};      // "S008"
 const Rgb kFrame{0, 0, 200};     // sys_sel
@@ -33,10 +25,7 @@ const Rgb kLitFrame{200, 0, 0};  // sys_sel2
 
 struct Shot {
     DecodedImage image;
-    Rgb at(int x, int y) const {
-        const uint32_t p = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
-        return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
-    }
+    Rgb at(int x, int y) const { return test::rgbOf(image.pixels[size_t(y) * size_t(image.width) + size_t(x)]); }
     // Whether any pixel of the rectangle satisfies `test`.
     template <typename Test>
     bool any(int x1, int y1, int x2, int y2, Test test) const {
@@ -65,10 +54,7 @@ struct ChoiceGame : testing::Test, test::HeadlessHome {
     }
     // An opaque picture of one colour.
     void picture(const std::string& name, int w, int h, Rgb c) {
-        std::vector<uint32_t> px(size_t(w) * size_t(h),
-                                 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
-        std::filesystem::create_directories(src / "pictures");
-        ASSERT_TRUE(writePng((src / "pictures" / (name + ".png")).string(), px.data(), w, h, w));
+        ASSERT_TRUE(test::writeColourPng(src / "pictures" / (name + ".png"), w, h, c));
     }
     void mapFile(const std::vector<std::string>& lines) {
         std::string text = "#RULE_MAP_OLD\n";
