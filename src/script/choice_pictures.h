@@ -27,8 +27,11 @@ void releasePicture(Engine& e, ChoicePicture& p);
 // `hidden` tells whether this frame blinks the highlight off.
 bool decideAnimationFrame(Engine& e, bool& hidden);
 
-// The main script goes on at `entry` (its position is set here).
-void continueMainScriptAt(Engine& e, int32_t entry);
+// The slot that ran the choice command, for the choice now opening.
+int32_t choiceSlot(const Engine& e);
+// The script that ran the choice command goes on at `entry` (its position
+// is set here).
+void continueScriptAt(Engine& e, int32_t entry);
 // Close the choice or click map and return to play (mode 1).
 void returnToPlay(Engine& e);
 // Unless skip mode is kept after a choice (G55), skip mode and S8 go off.

@@ -66,6 +66,9 @@ struct ChoiceState {
 
     // ---- The open choice or click map ----
     int32_t depth = 0;          // the block depth whose options are shown
+    // The code slot that ran the choice command (0 the main script, 1 a
+    // CALL2 sub-script): the chosen entry is a position in its code.
+    int32_t slot = 0;
     int32_t count = 0;          // choices or areas shown
     int32_t hover = 0;          // 1-based choice or area under the pointer, 0 none
     int32_t decided = 0;        // the choice or area that was clicked

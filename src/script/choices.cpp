@@ -134,9 +134,12 @@ bool decideAnimationFrame(Engine& e, bool& hidden) {
     return true;
 }
 
-void continueMainScriptAt(Engine& e, int32_t entry) {
-    e.scriptSlots[kMainSlot].position = entry;
-    e.interp.position = entry;
+int32_t choiceSlot(const Engine& e) { return e.interp.subScriptActive ? kSubSlot : kMainSlot; }
+
+void continueScriptAt(Engine& e, int32_t entry) {
+    const int32_t slot = e.choice.slot == kSubSlot ? kSubSlot : kMainSlot;
+    e.scriptSlots[size_t(slot)].position = entry;
+    if (slot == kMainSlot) e.interp.position = entry;
 }
 
 void returnToPlay(Engine& e) {
@@ -160,12 +163,13 @@ void movePointerTo(Engine& e, int x, int y) {
 void openChoice(Engine& e) {
     ChoiceState& ch = e.choice;
     ch.depth = std::clamp(e.interp.blockDepth, 0, kMaxBlockDepth);
+    ch.slot = choiceSlot(e);
     const auto& listed = ch.listed[size_t(ch.depth)];
     // Nothing to choose and no way out: play goes on after the block.
     if (listed.empty() && ch.cancelTarget == 0) {
         reportRuntime(e, "選べる選択肢がない");
         const int32_t end = e.interp.blockEnd[size_t(ch.depth)];
-        if (end >= 0) continueMainScriptAt(e, end);
+        if (end >= 0) continueScriptAt(e, end);
         return;
     }
     // 1. The held text, the screen update, the frames.
@@ -260,7 +264,7 @@ void choicePress(Engine& e, int buttons) {
     }
     // 2. The cancel target.
     if (right && ch.cancelTarget != 0) {
-        continueMainScriptAt(e, ch.cancelTarget);
+        continueScriptAt(e, ch.cancelTarget);
         returnToPlay(e);
         return;
     }
@@ -271,7 +275,7 @@ void choicePress(Engine& e, int buttons) {
     if (size_t(index) >= listed.size()) return;
     playChoiceSound(e, SoundDecide);
     ch.decided = ch.hover;
-    continueMainScriptAt(e, listed[size_t(index)].entry);
+    continueScriptAt(e, listed[size_t(index)].entry);
     const int32_t kind = e.vars.s[sysval::DecideAnimation];
     ch.decideTimer = kind >= 1 && kind <= 4 ? kDecideFrames[kind] : 0;
     if (ch.decideTimer == 0) returnToPlay(e);

@@ -116,6 +116,7 @@ void openClickMap(Engine& e, const std::string& name) {
     ChoiceState& ch = e.choice;
     // 1. A fresh map.
     ch.depth = std::clamp(e.interp.blockDepth, 0, kMaxBlockDepth);
+    ch.slot = choiceSlot(e);
     releaseMapPictures(e);
     ch.frames.clear();
     ch.mapType = 0;
@@ -136,7 +137,7 @@ void openClickMap(Engine& e, const std::string& name) {
         ch.hover = 0;
         ch.mapName.clear();
         const int32_t end = e.interp.blockEnd[size_t(ch.depth)];
-        if (end >= 0) continueMainScriptAt(e, end);
+        if (end >= 0) continueScriptAt(e, end);
         return;
     }
     for (const MapProblem& p : def.problems) report(e, p.whyUtf8, p.line);

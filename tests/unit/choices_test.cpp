@@ -107,5 +107,30 @@ TEST(ChoiceScreen, TheDecideAnimationCountsPerChoiceDrawn) {
     EXPECT_EQ(w.V(2), 7);
 }
 
+TEST(ChoiceScreen, AChoiceInASubScriptGoesOnInTheSubScript) {
+    // The click map's definitions are read into their own slot, so the
+    // CALL2 sub-script that opened the map keeps running, in the branch
+    // chosen, and the main script goes on after its CALL2.
+    for (const char* command : {"@SELECT", "@CLICKMAP room"}) {
+        SCOPED_TRACE(command);
+        ScriptWorld w;
+        w.add("_start", {"@CALL2 sub", "!V3 = 5", "@CLICK"});
+        w.add("sub", {command, "{", "<a", "!V1 = 1", "<b", "!V1 = 2", "}", "!V2 = 7", "@END"});
+        w.add("_MAP", {"#RULE_MAP_OLD", ":ROOM", "0,0,0,100,100", "0,200,0,300,100"});
+        ASSERT_TRUE(w.start());
+        w.frames(1);
+        ASSERT_GE(w.e.choice.count, 2);
+        EXPECT_EQ(w.e.scriptSlots[kSubSlot].name, "SUB");
+        w.e.choice.hover = 2;
+        choicePress(w.e, 1);
+        w.frames(4);
+        EXPECT_EQ(w.V(1), 2);
+        EXPECT_EQ(w.V(2), 7);
+        EXPECT_EQ(w.V(3), 5);
+        EXPECT_EQ(w.e.interp.subScriptActive, 0);
+        EXPECT_EQ(w.e.interp.blockDepth, 0);
+    }
+}
+
 } // namespace
 } // namespace qarn
