@@ -6,14 +6,16 @@
 // y1 = centre + (h + spacing) x i - (h + spacing) x n / 2 in the column x.
 // Centre, column and spacing come from the game configuration (choice
 // centre y, x and spacing); a centre of 0 is half the screen height, or,
-// while the message window is set up (S14), half of the normal window's y,
-// so that the column sits above the window; a column of 0 centres it and a
+// while the message window is set up (S14), half of the normal window's y
+// (when the configuration gives one), so that the column sits above the
+// window; a column of 0 centres it and a
 // spacing of 0 is 20 (both stored back). The option text is written
 // centred in the frame with the glyph atlas, in S32 and in S33 for the
 // hovered choice.
 #include "script/choices.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine.h"
 #include "platform/graphics/pixel_ops.h"
@@ -184,8 +186,9 @@ void openChoice(Engine& e) {
     // 2. Centre, column and spacing.
     GameConfig& cfg = e.config;
     int32_t centre = cfg.choiceValue1872;
+    const int32_t windowY = cfg.normalWindow[7];
     if (centre == 0)
-        centre = e.vars.s[sysval::WindowSetting] != 0 ? cfg.normalWindow[7] / 2 : e.shell.screenHeight / 2;
+        centre = e.vars.s[sysval::WindowSetting] != 0 && windowY > 0 ? windowY / 2 : e.shell.screenHeight / 2;
     if (cfg.choiceValue1874 == 0) cfg.choiceValue1874 = static_cast<int16_t>((e.shell.screenWidth - w) / 2);
     if (cfg.choiceValue1876 == 0) cfg.choiceValue1876 = kDefaultSpacing;
     const int32_t column = cfg.choiceValue1874, step = h + cfg.choiceValue1876;
@@ -318,31 +321,17 @@ void closeChoice(Engine& e) {
 
 void rebuildChoiceGraphics(Engine& e) {
     ChoiceState& ch = e.choice;
+    std::vector<ChoicePicture*> pictures;
     if (e.game.mode == ModeChoice) {
-        // The old handles went with every graphic.
-        ch.frame.graphic = ch.frameHover.graphic = -1;
-        remakeGraphic(e, ch.frame);
-        remakeGraphic(e, ch.frameHover);
-        for (ChoiceFrame& f : ch.frames) {
-            f.text.graphic = f.hoverText.graphic = -1;
-            remakeGraphic(e, f.text);
-            remakeGraphic(e, f.hoverText);
-        }
+        pictures = {&ch.frame, &ch.frameHover};
+        for (ChoiceFrame& f : ch.frames) pictures.insert(pictures.end(), {&f.text, &f.hoverText});
     } else if (e.game.mode == ModeClickMap) {
-        for (ChoicePicture* p : {&ch.mapBase, &ch.mapHover, &ch.mapThird}) {
-            p->graphic = -1;
-            remakeGraphic(e, *p);
-        }
-        for (ChoicePicture& p : ch.mapParts) {
-            p.graphic = -1;
-            remakeGraphic(e, p);
-        }
+        pictures = {&ch.mapBase, &ch.mapHover, &ch.mapThird};
+        for (ChoicePicture& p : ch.mapParts) pictures.push_back(&p);
         for (MapArea& a : ch.areas)
-            for (ChoicePicture& p : a.pictures) {
-                p.graphic = -1;
-                remakeGraphic(e, p);
-            }
+            for (ChoicePicture& p : a.pictures) pictures.push_back(&p);
     }
+    for (ChoicePicture* p : pictures) remakeGraphic(e, *p);
 }
 
 } // namespace qarn

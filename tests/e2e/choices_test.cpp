@@ -144,6 +144,12 @@ TEST_F(ChoiceGame, TheColumnLiesAroundTheCentreWithItsTexts) {
     EXPECT_TRUE(dumps("\"rects\": [[100, 225, 300, 265], [100, 275, 300, 315], [100, 325, 300, 365]]")) << json;
     EXPECT_EQ(shots[15].at(100, 225), kFrame);
     EXPECT_EQ(shots[15].at(100, 224), kBack);
+
+    // No configured centre while the message window is set up (S14): half
+    // of the normal window's y (300), y = 60, 120, 180.
+    config("normal_window = 20, 30, 20, 4, 600, 160, 20, 300, 560, 120, 20, 20\n");
+    play(threeChoices({"@TW_SET 1"}), "", 20);
+    EXPECT_TRUE(dumps("\"rects\": [[220, 60, 420, 100], [220, 120, 420, 160], [220, 180, 420, 220]]")) << json;
 }
 
 TEST_F(ChoiceGame, AClickChoosesTheBranchUnderThePointer) {
