@@ -210,6 +210,7 @@ void closeClickMap(Engine& e) {
     ch.count = 0;
     ch.decideTimer = 0;
     ch.areaFade.fill(0);
+    ch.partsAllowed = false;
     // The map stays on as the background picture.
     if (ch.mapType <= 2 && ch.mapBase.image >= 0) {
         showBackgroundImage(e, ch.mapBase.image);

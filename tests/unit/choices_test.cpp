@@ -1,6 +1,7 @@
-// The choice screen on a test engine: the frame made when the game has no
-// "sys_sel", the lock of the system menu, a choice with nothing to choose,
-// the graphics rebuild and the reset while a choice is open.
+// The choice screen and the click map on a test engine: the frame made
+// when the game has no "sys_sel", the lock of the system menu, a choice
+// with nothing to choose, the graphics rebuild, the reset while a choice is
+// open, choices in a sub-script and a click map without a base picture.
 #include <gtest/gtest.h>
 
 #include "presentation/composition.h"
@@ -130,6 +131,30 @@ TEST(ChoiceScreen, AChoiceInASubScriptGoesOnInTheSubScript) {
         EXPECT_EQ(w.e.interp.subScriptActive, 0);
         EXPECT_EQ(w.e.interp.blockDepth, 0);
     }
+}
+
+TEST(ClickMapScreen, WithoutABasePictureTheWindowPartsKeepWorking) {
+    // Type 4: plain areas; no GRA line, so no base picture. G60 puts the
+    // pointer on the first area.
+    ScriptWorld w;
+    w.add("_start", {"!V5 = 1", "!G60 = 1", "@CLICKMAP room", "{", "<a", "!V1 = 1", "<(V5 = 0)b", "!V1 = 2", "<c",
+                     "!V1 = 3", "}", "!V2 = 7", "@CLICK"});
+    w.add("_MAP", {"#RULE_MAP_OLD", ":ROOM", "TYPE,4", "10,10,100,100", "200,0,300,100", "400,0,500,100"});
+    ASSERT_TRUE(w.start());
+    w.frames(1);
+    ASSERT_EQ(w.e.game.mode, ModeClickMap);
+    EXPECT_TRUE(clickMapAllowsWindowParts(w.e));
+    EXPECT_EQ(w.e.shell.mouseX, 11);
+    EXPECT_EQ(w.e.shell.mouseY, 11);
+    EXPECT_EQ(w.e.choice.count, 2);
+    w.e.shell.mouseX = 450, w.e.shell.mouseY = 50;
+    choiceHover(w.e);
+    choicePress(w.e, 1);
+    EXPECT_EQ(w.e.game.mode, ModePlay);
+    EXPECT_FALSE(clickMapAllowsWindowParts(w.e));
+    w.frames(3);
+    EXPECT_EQ(w.V(1), 3);
+    EXPECT_EQ(w.V(2), 7);
 }
 
 } // namespace
