@@ -195,6 +195,23 @@ TEST_F(ChoiceGame, TheDecideAnimationDelaysTheReturnToPlay) {
     }
 }
 
+TEST_F(ChoiceGame, TheDecideAnimationBlinksTheTexts) {
+    // S22 = 1 counts 20 down once for each choice drawn; a text is hidden
+    // while bit 2 of the count is set: the press frame leaves 19, 18, 17
+    // (all shown), the next 16 (shown), 15, 14 (hidden), the next 13, 12
+    // (hidden) and 11 (shown).
+    play(threeChoices({"!S22 = 1"}), "10 move 300 230\n12 down left\n", 16, {12, 13, 14});
+    auto text = [](Rgb c) { return whiteText(c) || yellowText(c); };
+    const int tops[3] = {150, 210, 270};
+    const bool shown[3][3] = {{true, true, true}, {true, false, false}, {false, false, true}};
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(shots[12 + f].any(220, tops[i], 420, tops[i] + 40, text), shown[f][i]) << f << " " << i;
+    // The frames stay, the decided one lit.
+    EXPECT_EQ(shots[14].at(225, 215), kLitFrame);
+    EXPECT_EQ(shots[14].at(225, 155), kFrame);
+}
+
 TEST_F(ChoiceGame, RightClickTakesTheCancelOptionOnlyWhenThereIsOne) {
     play(threeChoices(), "10 move 300 230\n12 click right\n");
     EXPECT_EQ(number("mode"), 2) << json;
