@@ -77,6 +77,8 @@ public:
 
     // --- input ---
     virtual void pointer(int& x, int& y) = 0;   // game-screen coordinates
+    // Moves the pointer to a game-screen position (inside the picture).
+    virtual void warpPointer(int x, int y) = 0;
     virtual int mouseButtons() = 0;             // bits 1 left, 2 right, 4 middle
     virtual int takeWheel() = 0;                // notches since the last read
     virtual void keyTable(uint8_t table[256]) = 0;

@@ -514,6 +514,21 @@ void SdlPlatform::pointer(int& x, int& y) {
                  y);
 }
 
+void SdlPlatform::warpPointer(int x, int y) {
+    if (!window_) return;
+    const ClientSize c = clientSize();
+    const int w = pictureWidth_ > 0 ? pictureWidth_ : options_.width;
+    const int h = pictureHeight_ > 0 ? pictureHeight_ : options_.height;
+    const PictureRect r = pictureRect(c.width, c.height, w, h, stripHeight_);
+    if (w <= 0 || h <= 0) return;
+    // The centre of the game pixel, in window pixels.
+    const int wx = r.x + static_cast<int>((int64_t(x) * 2 + 1) * r.width / (int64_t(w) * 2));
+    const int wy = r.y + static_cast<int>((int64_t(y) * 2 + 1) * r.height / (int64_t(h) * 2));
+    SDL_WarpMouseInWindow(window_, wx, wy);
+    pointerX_ = wx;
+    pointerY_ = wy;
+}
+
 int SdlPlatform::mouseButtons() {
     const int bits = heldButtons_ | latchedButtons_;
     latchedButtons_ = 0;

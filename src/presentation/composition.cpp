@@ -202,9 +202,11 @@ void composeFrame(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);
-    // 3. Screens that draw themselves (not built) and modes that draw nothing here.
+    // 3. Screens that draw themselves (the click map; the others are not
+    // built) and modes that draw nothing here.
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
+    if (gm.mode == ModeClickMap) drawClickMap(e);
     if (playLayers) {
         // 4. Shake.
         int shakeX = 0, shakeY = 0;

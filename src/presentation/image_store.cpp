@@ -11,6 +11,7 @@
 #include "presentation/manga_symbols.h"
 #include "presentation/window_parts.h"
 #include "resources/picture_loader.h"
+#include "script/choices.h"
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "engine.h"
@@ -155,6 +156,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     rebuildOverlayGraphics(e);
     rebuildSymbolGraphics(e);
     replayModeLayers(e);
+    rebuildChoiceGraphics(e);
 }
 
 } // namespace qarn

@@ -467,6 +467,14 @@ std::string substituteBody(const Engine& e, const std::string& nameIn) {
     return name;
 }
 
+void showBackgroundImage(Engine& e, int image) {
+    BackgroundLayer& bg = e.layers.background;
+    if (bg.mode == BackgroundAnimation) stopBackgroundAnimation(e);
+    bg.partCount = 0;
+    markBackgroundParts(e);
+    setBackgroundPicture(e, image, true);
+}
+
 void showBackground(Engine& e, const std::string& name) { showBackground(e, name, -1, true); }
 
 void showBackground(Engine& e, const std::string& nameIn, int effect, bool) {

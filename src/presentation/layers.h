@@ -29,6 +29,10 @@ void removeFacePicture(Engine& e);
 void resetGroupLayout(Engine& e);
 // The background without an effect, keeping the sprites.
 void showBackground(Engine& e, const std::string& name);
+// The background shows this pixel image (the layer takes it over), without
+// parts and without an effect; the remembered name stays (a closed click
+// map leaves its picture so).
+void showBackgroundImage(Engine& e, int image);
 // The compositor's wait flag (waitKind 7 lasts while it is set).
 bool layerWaitFlag(Engine& e);
 

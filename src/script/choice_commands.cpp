@@ -85,6 +85,7 @@ StepEnd choiceCommand(StepContext& c, int opcode) {
     auto& listed = ch.listed[depth];
     listed.clear();
     ch.optionEnabled.fill(0);
+    ch.optionCount = count;
     int firstTrue = -1;
     for (int k = 0; k < count; ++k) {
         const OptionRecord& o = options[static_cast<size_t>(k)];

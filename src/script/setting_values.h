@@ -9,8 +9,10 @@ namespace qarn::setting {
 constexpr int AnimKind = 52;         // ANIM plays: 0 numbered pictures, 1 nothing, 2 movie
 constexpr int MuteAll = 53;          // every sound muted
 constexpr int ReadColour = 54;       // show read text in the read colour
+constexpr int SkipAfterChoice = 55;  // skip mode goes on after a choice
 constexpr int SoundWhenInactive = 57; // sound keeps playing while the window is inactive
 constexpr int TextSpeed = 58;        // typing speed of the message window
+constexpr int PointerToChoice = 60;  // the pointer jumps to the first choice or area
 constexpr int ShortenEffects = 62;   // effects and waits are shortened
 constexpr int SmallPictureCache = 64; // picture cache limited to 20000 units
 constexpr int SkipRule = 65;         // 0 read text only, 1 follow the request, 2 everything

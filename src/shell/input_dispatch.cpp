@@ -265,7 +265,13 @@ bool onKeyDown(Engine& e, int code) {
         return true;
     case key::Up:
     case key::Down:
-        if (sh.keyLocks[LockArrowKeys] || !story) return false;
+        if (sh.keyLocks[LockArrowKeys]) return false;
+        // The arrow keys move between the choices or click-map areas.
+        if ((gm.mode == ModeChoice || gm.mode == ModeClickMap) && gm.overlay == OverlayNone) {
+            choiceKey(e, code == key::Up ? -1 : 1);
+            return true;
+        }
+        if (!story) return false;
         sh.wheel = code == key::Up ? kArrowKeyWheel : -kArrowKeyWheel;
         onWheel(e);
         return true;
@@ -364,7 +370,7 @@ bool onButtonDown(Engine& e, int bits) {
         [[fallthrough]];
     case ModeClickMap:
         if (clickMapAllowsWindowParts(e) && windowPartsPress(e, bits)) return true;
-        clickMapPress(e, bits);
+        choicePress(e, bits);
         return true;
     case ModeBattle:
         hurryText(e);

@@ -1,5 +1,6 @@
 #include "shell/state_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine.h"
@@ -182,6 +183,42 @@ void appendLayerState(std::string& out, const Engine& e) {
            ", \"y\": " + std::to_string(l.face.y) + "}\n  },\n";
 }
 
+// The open choice or click map: the listed options of its depth, the
+// shown choices or areas, the hover and the decide animation.
+void appendChoiceState(std::string& out, const Engine& e) {
+    const ChoiceState& ch = e.choice;
+    const bool open = e.game.mode == ModeChoice || e.game.mode == ModeClickMap;
+    out += "  \"choice\": {\"gameMode\": " + std::to_string(e.game.mode) + ", \"open\": " + (open ? "true" : "false");
+    out += ", \"options\": [";
+    if (open) {
+        const auto& listed = ch.listed[size_t(std::clamp(ch.depth, 0, kMaxBlockDepth))];
+        for (size_t i = 0; i < listed.size(); ++i) {
+            out += i ? ", " : "";
+            appendJsonString(out, toUtf8(listed[i].text));
+        }
+    }
+    out += "], \"count\": " + std::to_string(ch.count) + ", \"hover\": " + std::to_string(ch.hover) +
+           ", \"decided\": " + std::to_string(ch.decided) + ", \"decideTimer\": " + std::to_string(ch.decideTimer) +
+           ", \"cancelTarget\": " + std::to_string(ch.cancelTarget) + ",\n    \"rects\": [";
+    for (int i = 0; i < ch.count; ++i) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (size_t(i) < ch.areas.size()) {
+            const MapArea& a = ch.areas[size_t(i)];
+            x1 = a.x1, y1 = a.y1, x2 = a.x2, y2 = a.y2;
+        } else if (size_t(i) < ch.frames.size()) {
+            const ChoiceFrame& f = ch.frames[size_t(i)];
+            x1 = f.x1, y1 = f.y1, x2 = f.x2, y2 = f.y2;
+        }
+        out += i ? ", " : "";
+        out += "[" + std::to_string(x1) + ", " + std::to_string(y1) + ", " + std::to_string(x2) + ", " +
+               std::to_string(y2) + "]";
+    }
+    out += "],\n    \"map\": ";
+    appendJsonString(out, toUtf8(ch.mapName));
+    out += ", \"mapType\": " + std::to_string(ch.mapType) + ", \"partsAllowed\": " + (ch.partsAllowed ? "true" : "false") +
+           "},\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -218,6 +255,7 @@ std::string stateDumpJson(const Engine& e) {
     field(out, "sleepMs", e.interp.sleepMs);
     appendInterpreterState(out, e);
     appendLayerState(out, e);
+    appendChoiceState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

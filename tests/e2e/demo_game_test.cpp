@@ -16,13 +16,15 @@ TEST(DemoGame, BuildsAndStarts) {
     for (const char* f : {"_CONFIG.QND", "qn_scr.qnd"}) EXPECT_TRUE(std::filesystem::exists(home / "demo" / f)) << f;
 
     auto listing = test::runProcess(QND_BIN, {"ls", game + "/qn_scr.qnd"});
-    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "DAWN"})
+    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "DAWN", "CHOICE"})
         EXPECT_NE(listing.out.find(s), std::string::npos) << s;
 
     std::filesystem::create_directories(home / "run");
     std::string dump = (home / "state.json").string();
-    // The player clicks through the four pages of the story.
-    test::writeFile(home / "events.txt", "40 click left\n60 click left\n80 click left\n100 click left\n");
+    // The player clicks through the four pages of the story, takes the
+    // first choice at dawn with the arrow key and Enter, and reads its line.
+    test::writeFile(home / "events.txt", "40 click left\n60 click left\n80 click left\n100 click left\n"
+                                         "120 key down\n125 key enter\n140 click left\n");
     auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "200", "--events",
                                            (home / "events.txt").string(), "--dump-state", dump, game},
                                 {{"XDG_RUNTIME_DIR", (home / "run").string()},
@@ -36,9 +38,10 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
-    // its orange sky.
+    // its orange sky, where the player chose to look at the ship.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
-                          "\"script\": \"DAWN\"", "海の向こうに船が見える。",
+                          "\"V50\": 1", "船はゆっくりと港に向かっている。", "\"decided\": 1",
+                          "\"script\": \"DAWN\"",
                           "\"name\": \"SF80\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/image_files.h"
-#include "platform/graphics/png_writer.h"
+#include "support/colour_pictures.h"
 #include "support/game_fixture.h"
 #include "support/headless_home.h"
 #include "support/run_process.h"
@@ -15,16 +15,8 @@ namespace qarn {
 namespace {
 
 using test::readFile;
+using test::Rgb;
 using test::writeFile;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 // The drawing library's "over" blend of one channel at weight a.
 int over(int s, int d, int a) {
@@ -49,10 +41,7 @@ struct LayerGame : testing::Test, test::HeadlessHome {
     }
     // An opaque picture of one colour.
     void picture(const std::string& name, int w, int h, Rgb c) {
-        std::vector<uint32_t> px(size_t(w) * size_t(h),
-                                 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
-        std::filesystem::create_directories(src / "pictures");
-        ASSERT_TRUE(writePng((src / "pictures" / (name + ".png")).string(), px.data(), w, h, w));
+        ASSERT_TRUE(test::writeColourPng(src / "pictures" / (name + ".png"), w, h, c));
     }
     void play(const std::vector<std::string>& lines) {
         std::string text;
@@ -73,10 +62,7 @@ struct LayerGame : testing::Test, test::HeadlessHome {
         ASSERT_EQ(shot->width, 640);
         ASSERT_EQ(shot->height, 480);
     }
-    Rgb at(int x, int y) const {
-        const uint32_t p = shot->pixels[size_t(y) * size_t(shot->width) + size_t(x)];
-        return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
-    }
+    Rgb at(int x, int y) const { return test::rgbOf(shot->pixels[size_t(y) * size_t(shot->width) + size_t(x)]); }
     bool dumps(const std::string& text) const { return json.find(text) != std::string::npos; }
 };
 

@@ -2,6 +2,7 @@
 // choice jump tables, calls and returns, sub-scripts, waits and read marks.
 #include <gtest/gtest.h>
 
+#include "script/choices.h"
 #include "script/variables.h"
 #include "support/script_world.h"
 
@@ -174,10 +175,15 @@ TEST(InterpreterChoices, SelectWithoutValueListsTheShownOptions) {
     EXPECT_EQ(ch.optionEnabled[2], 0) << "the cancel option is not listed";
     EXPECT_EQ(ch.optionEnabled[3], 1);
     EXPECT_NE(ch.cancelTarget, 0);
-    // The script waits on the choice record; a decision sets the position.
+    // The script waits on the choice record in choice mode; a decision sets
+    // the position and returns to play.
     ScriptSlot& main = w.e.scriptSlots[0];
+    EXPECT_EQ(w.e.game.mode, ModeChoice);
     EXPECT_EQ(w.e.interp.blockEnd[1] > main.position, true);
-    main.position = listed[1].entry;
+    w.e.choice.hover = 2;
+    choicePress(w.e, ButtonLeft);
+    EXPECT_EQ(main.position, listed[1].entry);
+    EXPECT_EQ(w.e.game.mode, ModePlay);
     w.frames(2);
     EXPECT_EQ(w.V(1), 4);
     EXPECT_EQ(w.e.interp.blockDepth, 0);
