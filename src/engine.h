@@ -29,6 +29,7 @@
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
+#include "presentation/transition_state.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
@@ -70,6 +71,8 @@ struct Engine {
     LayerCaches layerCaches;
     // Background, sprites, objects, overlay and face.
     LayerState layers;
+    // The running transition, the rule image and mask, the shake.
+    TransitionState transition;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

@@ -88,9 +88,10 @@ void drawBackground(Engine& e, Origin o) {
         return;
     }
     if (bg.mode != BackgroundPlain && bg.mode != BackgroundZoomRequested) return;
-    int jitterX = 0, jitterY = 0;
-    backgroundJitter(e, jitterX, jitterY);
-    const Origin j{o.x + jitterX, o.y + jitterY};
+    // The background jitter of the shake moves the plain picture and its
+    // parts only (worked out for this frame by shakeOffsets).
+    const ShakeState& shake = e.transition.shake;
+    const Origin j{o.x + shake.jitterX, o.y + shake.jitterY};
     if (e.graphics.draw(j.x, j.y, bg.graphic, false) != 0 && !bg.name.empty()) report(e, "描画エラー:", bg.name);
     for (int k = 0; k < bg.partCount; ++k) {
         const int index = bg.parts[size_t(k)];
@@ -208,10 +209,10 @@ void composeFrame(Engine& e) {
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);
     if (playLayers) {
-        // 4. Shake.
-        int shakeX = 0, shakeY = 0;
-        shakeOffsets(e, shakeX, shakeY);
-        const Origin o{e.shell.drawOffsetX + shakeX, e.shell.drawOffsetY + shakeY};
+        // 4. Shake: every layer moves by the global offsets, the background
+        // and its parts also by the jitter.
+        const ShakeState& shake = shakeOffsets(e);
+        const Origin o{e.shell.drawOffsetX + shake.x, e.shell.drawOffsetY + shake.y};
         // 5. Background, then the overlay of pass 1.
         drawBackground(e, o);
         drawOverlay(e, o, OverlayAboveBackground);

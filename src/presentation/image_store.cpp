@@ -9,6 +9,7 @@
 #include "presentation/layer_caches.h"
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
+#include "presentation/transitions.h"
 #include "presentation/window_parts.h"
 #include "resources/picture_loader.h"
 #include "script/choices.h"
@@ -151,6 +152,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     // 3. Caches and objects.
     emptyLayerCaches(e);
     reloadObjectGraphics(e);
+    rebuildTransitionGraphics(e);
     if (!withLayers) return;
     // 4. What the screen showed.
     rebuildOverlayGraphics(e);

@@ -147,12 +147,14 @@ StepEnd choiceCommand(StepContext& c, int opcode) {
     // on this record until an option is chosen.
     c.slot.position = static_cast<int32_t>(c.start);
     c.jumped = true;
-    e.game.extraSteps = 0;
-    e.game.yieldNow = 1;
     if (opcode == OpCLICKMAP)
         openClickMap(e, mapName);
     else
         openChoice(e);
+    // The screen update of the opening may grant a step in this frame
+    // (effect 0); the interpreter still stops here until the choice is made.
+    e.game.extraSteps = 0;
+    e.game.yieldNow = 1;
     return StepEnd::EndFrame;
 }
 

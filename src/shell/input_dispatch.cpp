@@ -339,7 +339,7 @@ bool onButtonDown(Engine& e, int bits) {
         setTransitionEffect(e, 0);
         gm.mediaState = MediaNone;
         deleteCapturedPicture(e);
-        e.vars.s[sysval::ShakeKind] = 0;
+        e.vars.s[sysval::TransitionSpeed] = 0;
         return true;
     default: break;
     }

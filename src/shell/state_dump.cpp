@@ -219,6 +219,33 @@ void appendChoiceState(std::string& out, const Engine& e) {
            "},\n";
 }
 
+// The transition: the running effect, its progress and total, the speed,
+// whether a capture and the masks are held, and the shake.
+void appendTransitionState(std::string& out, const Engine& e) {
+    const TransitionState& t = e.transition;
+    const ShakeState& s = t.shake;
+    auto number = [&](const char* key, long value) { out += std::string(key) + std::to_string(value); };
+    auto flag = [&](const char* key, bool value) { out += std::string(key) + (value ? "true" : "false"); };
+    number("  \"transition\": {\"effect\": ", t.effect);
+    number(", \"progress\": ", t.progress);
+    number(", \"total\": ", t.total);
+    number(", \"speed\": ", e.vars.s[sysval::TransitionSpeed]);
+    flag(", \"capture\": ", t.capture >= 0);
+    out += ", \"rule\": ";
+    appendJsonString(out, toUtf8(t.ruleName));
+    flag(", \"ruleShown\": ", t.ruleGraphic >= 0);
+    flag(", \"mask\": ", t.maskGraphic >= 0);
+    number(",\n    \"shake\": {\"type\": ", s.type);
+    number(", \"amplitude\": ", s.amplitude);
+    number(", \"count\": ", s.count);
+    number(", \"initialCount\": ", s.initialCount);
+    number(", \"x\": ", s.x);
+    number(", \"y\": ", s.y);
+    number(", \"jitterX\": ", s.jitterX);
+    number(", \"jitterY\": ", s.jitterY);
+    out += "}\n  },\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -256,6 +283,7 @@ std::string stateDumpJson(const Engine& e) {
     appendInterpreterState(out, e);
     appendLayerState(out, e);
     appendChoiceState(out, e);
+    appendTransitionState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -65,7 +65,8 @@ struct ChoiceGame : testing::Test, test::HeadlessHome {
     // the given frames.
     void play(const std::vector<std::string>& lines, const std::string& events, int frames = 40,
               const std::vector<int>& shotFrames = {}) {
-        std::string text;
+        // Effects shortened: the screen changes of these scripts happen at once.
+        std::string text = "!G62 = 1\n";
         for (const auto& l : lines) text += l + "\n";
         writeFile(src / "scripts" / "_start.S", text);
         auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});

@@ -9,6 +9,7 @@
 #include "support/colour_pictures.h"
 #include "support/game_fixture.h"
 #include "support/headless_home.h"
+#include "support/rgb.h"
 #include "support/run_process.h"
 
 namespace qarn {
@@ -18,16 +19,7 @@ using test::readFile;
 using test::Rgb;
 using test::writeFile;
 
-// The drawing library's "over" blend of one channel at weight a.
-int over(int s, int d, int a) {
-    auto div255 = [](int x) {
-        int t = x + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    return div255(s * a + d * (255 - a));
-}
-
-Rgb over(Rgb s, Rgb d, int a) { return {over(s.r, d.r, a), over(s.g, d.g, a), over(s.b, d.b, a)}; }
+using test::over;
 
 struct LayerGame : testing::Test, test::HeadlessHome {
     std::filesystem::path src = home / "src", game = home / "game";
@@ -43,6 +35,8 @@ struct LayerGame : testing::Test, test::HeadlessHome {
     void picture(const std::string& name, int w, int h, Rgb c) {
         ASSERT_TRUE(test::writeColourPng(src / "pictures" / (name + ".png"), w, h, c));
     }
+    // The scene is looked at after every command's transition (the default
+    // effect 1 is an 8-frame fade) has ended.
     void play(const std::vector<std::string>& lines) {
         std::string text;
         for (const auto& l : lines) text += l + "\n";
@@ -51,7 +45,7 @@ struct LayerGame : testing::Test, test::HeadlessHome {
         ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
         const std::string png = (home / "shot.png").string(), dump = (home / "state.json").string();
         auto run = test::runProcess(QARN_BIN,
-                                    {"--headless", "--frames", "40", "--screenshot", "30:" + png, "--dump-state",
+                                    {"--headless", "--frames", "120", "--screenshot", "110:" + png, "--dump-state",
                                      dump, game.string()},
                                     env());
         ASSERT_EQ(run.exitCode, 0) << run.err;

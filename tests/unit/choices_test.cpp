@@ -15,7 +15,8 @@ namespace {
 
 using test::ScriptWorld;
 
-const std::vector<std::string> kThree = {"@SELECT", "{", "<a", "!V1 = 1", "<b", "!V1 = 2", "<c", "!V1 = 3", "}",
+// Effects are shortened (G62) so that screen changes happen at once.
+const std::vector<std::string> kThree = {"!G62 = 1", "@SELECT", "{", "<a", "!V1 = 1", "<b", "!V1 = 2", "<c", "!V1 = 3", "}",
                                          "!V2 = 7", "@CLICK"};
 
 // The fallback frame: grey 64 at alpha 128 over the black screen.
@@ -63,7 +64,7 @@ TEST(ChoiceScreen, TheHoverLocksTheSystemMenuAndTheResetClearsIt) {
 TEST(ChoiceScreen, NothingToChooseGoesOnAfterTheBlock) {
     // Every option false and no cancel option: the choice is not shown.
     ScriptWorld w;
-    w.add("_start", {"@SELECT", "{", "<(V5 = 1)a", "!V1 = 1", "<(V5 = 2)b", "!V1 = 2", "}", "!V2 = 7", "@CLICK"});
+    w.add("_start", {"!G62 = 1", "@SELECT", "{", "<(V5 = 1)a", "!V1 = 1", "<(V5 = 2)b", "!V1 = 2", "}", "!V2 = 7", "@CLICK"});
     ASSERT_TRUE(w.start());
     w.frames(3);
     EXPECT_EQ(w.e.game.mode, ModePlay);
@@ -115,7 +116,7 @@ TEST(ChoiceScreen, AChoiceInASubScriptGoesOnInTheSubScript) {
     for (const char* command : {"@SELECT", "@CLICKMAP room"}) {
         SCOPED_TRACE(command);
         ScriptWorld w;
-        w.add("_start", {"@CALL2 sub", "!V3 = 5", "@CLICK"});
+        w.add("_start", {"!G62 = 1", "@CALL2 sub", "!V3 = 5", "@CLICK"});
         w.add("sub", {command, "{", "<a", "!V1 = 1", "<b", "!V1 = 2", "}", "!V2 = 7", "@END"});
         w.add("_MAP", {"#RULE_MAP_OLD", ":ROOM", "0,0,0,100,100", "0,200,0,300,100"});
         ASSERT_TRUE(w.start());
@@ -137,7 +138,7 @@ TEST(ClickMapScreen, WithoutABasePictureTheWindowPartsKeepWorking) {
     // Type 4: plain areas; no GRA line, so no base picture. G60 puts the
     // pointer on the first area.
     ScriptWorld w;
-    w.add("_start", {"!V5 = 1", "!G60 = 1", "@CLICKMAP room", "{", "<a", "!V1 = 1", "<(V5 = 0)b", "!V1 = 2", "<c",
+    w.add("_start", {"!G62 = 1", "!V5 = 1", "!G60 = 1", "@CLICKMAP room", "{", "<a", "!V1 = 1", "<(V5 = 0)b", "!V1 = 2", "<c",
                      "!V1 = 3", "}", "!V2 = 7", "@CLICK"});
     w.add("_MAP", {"#RULE_MAP_OLD", ":ROOM", "TYPE,4", "10,10,100,100", "200,0,300,100", "400,0,500,100"});
     ASSERT_TRUE(w.start());

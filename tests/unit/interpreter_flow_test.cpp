@@ -160,7 +160,7 @@ TEST(InterpreterCalls, SubScriptRunsInItsOwnSlotAndReturns) {
 
 TEST(InterpreterChoices, SelectWithoutValueListsTheShownOptions) {
     ScriptWorld w;
-    w.add("_start", {"!V5 = 1", "@SELECT", "{", "<first", "!V1 = 1", "<(V5 = 0)hidden", "!V1 = 2", "<cancel",
+    w.add("_start", {"!G62 = 1", "!V5 = 1", "@SELECT", "{", "<first", "!V1 = 1", "<(V5 = 0)hidden", "!V1 = 2", "<cancel",
                      "!V1 = 3", "<(V5 = 1)last", "!V1 = 4", "}", "@CLICK"});
     ASSERT_TRUE(w.start());
     w.frames(1);
@@ -300,8 +300,16 @@ TEST(InterpreterSync, EventsAreQueuedInTimeOrderAndRunWhenDue) {
     while (w.e.platform.nowMs() < start + 150) w.frames(1);
     EXPECT_TRUE(q[0].ran);
     EXPECT_FALSE(q[1].ran);
-    while (w.e.platform.nowMs() < start + 320) w.frames(1);
-    EXPECT_TRUE(q[1].ran && q[2].ran);
+    // Each event's layer change runs its transition (the face fades in with
+    // effect 2, the background with effect 3) and the frame work that runs
+    // the events waits for it, so the later events come after the fades.
+    EXPECT_EQ(w.e.transition.effect, 2);
+    for (int i = 0; i < 200 && !q[1].ran; ++i) w.frames(1);
+    EXPECT_TRUE(q[1].ran);
+    EXPECT_GE(w.e.platform.nowMs(), start + 200);
+    EXPECT_EQ(w.e.transition.effect, 3);
+    for (int i = 0; i < 200 && !q[2].ran; ++i) w.frames(1);
+    EXPECT_TRUE(q[2].ran);
 }
 
 TEST(InterpreterSync, ASeventeenthEventIsDropped) {

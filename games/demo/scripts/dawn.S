@@ -3,6 +3,7 @@
 !V40 = V21 * 2
 夜が明けた。
 海の向こうに船が見える。
+@CALL transitions
 @SLEEP 100
 !V41 = 1
 @CALL choice
