@@ -39,9 +39,27 @@ int keyCodeFromName(const std::string& name) {
                                         key::V, key::W, key::X, key::Y, key::Z};
         return letters[name[0] - 'a'];
     }
+    // f1-f12
+    int fn = 0;
+    if (name.size() >= 2 && name[0] == 'f' && parseInt(name.substr(1), fn) && fn >= 1 && fn <= 12 &&
+        name[1] != '0' && name[1] != '+' && name[1] != '-')
+        return fn <= 10 ? key::F1 + fn - 1 : key::F11 + fn - 11;
     int code;
     if (parseInt(name, code) && code >= 0 && code < 256) return code;
     return -1;
+}
+
+int padButtonFromName(const std::string& name) {
+    static const struct {
+        const char* name;
+        int bit;
+    } buttons[] = {{"a", pad::A},       {"b", pad::B},         {"x", pad::X},
+                   {"y", pad::Y},       {"back", pad::Back},   {"start", pad::Start},
+                   {"lb", pad::LeftShoulder}, {"rb", pad::RightShoulder}, {"up", pad::Up},
+                   {"down", pad::Down}, {"left", pad::Left},   {"right", pad::Right}};
+    for (const auto& b : buttons)
+        if (name == b.name) return b.bit;
+    return 0;
 }
 
 ScriptedInput parseScriptedInput(const std::string& text) {
@@ -102,6 +120,13 @@ ScriptedInput parseScriptedInput(const std::string& text) {
                       : action == "menu" ? InputEvent::Menu
                       : action == "text" ? InputEvent::Text
                                          : InputEvent::Shot;
+        } else if (action == "pad") {
+            std::string button, state;
+            args >> button >> state >> extra;
+            ev.a = padButtonFromName(button);
+            if (!ev.a) return fail("unknown pad button '" + button + "'");
+            if ((state != "down" && state != "up") || !extra.empty()) return fail("pad takes BUTTON down|up");
+            ev.kind = state == "down" ? InputEvent::PadDown : InputEvent::PadUp;
         } else if (action == "focus") {
             if (rest != "on" && rest != "off") return fail("focus takes on or off");
             ev.kind = InputEvent::Focus;

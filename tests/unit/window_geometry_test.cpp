@@ -31,6 +31,27 @@ TEST(WindowGeometry, PictureIsScaledCentredAndBelowTheStrip) {
     }
 }
 
+TEST(WindowGeometry, IntegerScalingTakesTheLargestWholeMultiple) {
+    struct Case {
+        int cw, ch, gw, gh, strip;
+        PictureRect want;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480, 0, {0, 0, 640, 480}},
+        {1000, 742, 640, 480, 22, {180, 142, 640, 480}}, // 1.5 times fits: shown once, centred
+        {1280, 982, 640, 480, 22, {0, 22, 1280, 960}},   // exactly twice
+        {1920, 1080, 640, 480, 0, {320, 60, 1280, 960}}, // twice fits, three times does not
+        {320, 262, 640, 480, 22, {0, 22, 320, 240}},     // smaller than the game: fitted
+    };
+    for (const Case& c : cases) {
+        const PictureRect r = pictureRect(c.cw, c.ch, c.gw, c.gh, c.strip, true);
+        EXPECT_EQ(r.x, c.want.x) << c.cw << "x" << c.ch;
+        EXPECT_EQ(r.y, c.want.y) << c.cw << "x" << c.ch;
+        EXPECT_EQ(r.width, c.want.width) << c.cw << "x" << c.ch;
+        EXPECT_EQ(r.height, c.want.height) << c.cw << "x" << c.ch;
+    }
+}
+
 TEST(WindowGeometry, PointerMapsThroughThePictureRectangle) {
     struct Case {
         PictureRect rect;
