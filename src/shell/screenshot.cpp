@@ -55,7 +55,10 @@ std::string screenshotFolder(const std::map<std::string, std::string>& env,
     std::string pictures = valueOf(env, "XDG_PICTURES_DIR");
     if (!absolute(pictures) && userDirsText) pictures = picturesFromUserDirs(*userDirsText, home);
     // A pictures folder equal to the home folder means "not set up".
-    if (!absolute(pictures) || fs::path(pictures).lexically_normal() == fs::path(home).lexically_normal())
+    auto same = [](const std::string& a, const std::string& b) {
+        return (fs::path(a) / "").lexically_normal() == (fs::path(b) / "").lexically_normal();
+    };
+    if (!absolute(pictures) || same(pictures, home))
         pictures = absolute(home) ? home + "/Pictures" : std::string();
     return pictures.empty() ? std::string() : (fs::path(pictures) / "qarn").lexically_normal().string();
 }
