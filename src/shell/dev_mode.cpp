@@ -9,7 +9,11 @@
 namespace qarn {
 
 std::string devErrorLine(const ScriptError& error) {
-    const std::string utf8 = toUtf8(formatScriptError(error));
+    // The interpreter reports the record's source line index (from 0); the
+    // game maker's editor and qnd's compile errors count from 1.
+    ScriptError shown = error;
+    if (shown.kind != ErrorCompile) ++shown.line;
+    const std::string utf8 = toUtf8(formatScriptError(shown));
     std::string line = "qarn: ";
     // toUtf8 gives valid UTF-8, so each step starts on a whole character.
     for (size_t i = 0; i < utf8.size();) {

@@ -12,7 +12,7 @@ struct Engine;
 struct ScriptError;
 
 // The line printed for one report, UTF-8: "qarn: NAME(LINE): MESSAGE" in the
-// format of its kind. It holds only what the report holds (the script's
+// format of its kind, the line counted from 1. It holds only what the report holds (the script's
 // name, line and message); control characters are dropped and a long
 // message is cut to kMaxDevLineBytes at a character boundary.
 constexpr size_t kMaxDevLineBytes = 400;

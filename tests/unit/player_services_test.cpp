@@ -93,11 +93,11 @@ TEST(DevMode, ReportLinesHoldOnlyTheReportWithoutControls) {
     error.script = "NIGHT";
     error.line = 12;
     error.message = sjis("GRA:") + "bg\x1B]0;x\x07" + sjis(" がない");
-    EXPECT_EQ(devErrorLine(error), "qarn: NIGHT.S(12): GRA:bg]0;x がない");
+    EXPECT_EQ(devErrorLine(error), "qarn: NIGHT.S(13): GRA:bg]0;x がない");
     error.message = std::string(1000, '\x88') ; // lead bytes without trails, far too long
     const std::string line = devErrorLine(error);
     EXPECT_LE(line.size(), kMaxDevLineBytes);
-    const std::string prefix = "qarn: NIGHT.S(12): ";
+    const std::string prefix = "qarn: NIGHT.S(13): ";
     ASSERT_EQ(line.substr(0, prefix.size()), prefix);
     EXPECT_EQ((line.size() - prefix.size()) % 3, 0u); // whole U+FFFD characters only
 }
@@ -112,7 +112,7 @@ TEST(DevMode, ReportsReachTheNoticeLineOnlyInDeveloperMode) {
     e.players.developer = 1;
     startDevReports(e);
     reportScriptError(e.scriptErrors, ErrorRuntime, "loud");
-    EXPECT_EQ(t.platform.noticeLine(), "qarn: A.S(0): loud");
+    EXPECT_EQ(t.platform.noticeLine(), "qarn: A.S(1): loud");
     EXPECT_EQ(e.players.scriptErrorsShown, 1);
     EXPECT_EQ(e.scriptErrors.count, 2);
 }
