@@ -314,3 +314,53 @@ TEST(WindowIcon, RoundedTileWithARing) {
 
 } // namespace
 } // namespace qarn
+
+namespace qarn {
+namespace {
+
+TEST_F(SdlPlatformTest, PadButtonsLatchHidePointerAndParkItInThePicture) {
+    startWithMenu();
+    auto padButton = [&](bool down, uint8_t button, int which) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = which;
+        e.cbutton.button = button;
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    move(5, 5); // over the menu strip: above the picture
+    p.pump();
+    int x = 0, y = 0;
+    p.pointer(x, y);
+    EXPECT_LT(y, 0);
+    // A press and release between two reads still counts once.
+    padButton(true, SDL_CONTROLLER_BUTTON_A, 3);
+    padButton(false, SDL_CONTROLLER_BUTTON_A, 3);
+    padButton(true, SDL_CONTROLLER_BUTTON_DPAD_UP, 4);
+    p.pump();
+    EXPECT_EQ(p.padButtons(), pad::A | pad::Up);
+    EXPECT_EQ(p.padButtons(), pad::Up);
+    EXPECT_TRUE(p.padInUse());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    p.pointer(x, y);
+    EXPECT_EQ(x, 160); // the hidden pointer counts as the picture's centre
+    EXPECT_EQ(y, 120);
+    // A controller unplugged releases what it held.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 4;
+    SDL_PushEvent(&removed);
+    p.pump();
+    EXPECT_EQ(p.padButtons(), 0);
+    // The mouse takes over again.
+    move(10, 30);
+    p.pump();
+    EXPECT_FALSE(p.padInUse());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    p.pointer(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 30 - MenuStrip::kHeight);
+}
+
+} // namespace
+} // namespace qarn
