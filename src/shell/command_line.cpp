@@ -12,6 +12,7 @@
 #include "platform/sdl_platform.h"
 #include "shell/engine_main.h"
 #include "shell/exit_status.h"
+#include "shell/installed_demo.h"
 #include "shell/state_dump.h"
 
 namespace qarn {
@@ -146,6 +147,15 @@ int runFromCommandLine(int argc, char** argv) {
         return 0;
     }
     for (const std::string& note : ignoredOptions(cl.options)) std::fprintf(stderr, "%s\n", note.c_str());
+    if (!cl.options.gameDirGiven && !folderHoldsGame(cl.options.gameDir)) {
+        const std::string demo = installedDemoFolder();
+        if (!demo.empty()) {
+            std::fprintf(stderr, "qarn: no game in the current folder; playing the demo game installed in %s\n",
+                         demo.c_str());
+            cl.options.gameDir = demo;
+            cl.options.installedDemo = true;
+        }
+    }
     std::unique_ptr<Platform> platform;
     if (cl.options.headless) {
         ScriptedInput input;

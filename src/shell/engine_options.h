@@ -22,6 +22,7 @@ struct EngineOptions {
     bool integerScale = false;          // --integer-scale: whole multiples, sharp pixels
     bool developer = false;             // --dev: script errors shown, F5 reloads
     bool gameDirGiven = false;          // a game folder was named on the command line
+    bool installedDemo = false;         // gameDir is the installed demo (shared data)
 
     bool headless = false;
     long frames = -1;                   // headless: passes to run; -1 = until quit

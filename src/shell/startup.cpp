@@ -27,6 +27,7 @@
 #include "shell/bitmap_font.h"
 #include "shell/exit_status.h"
 #include "shell/frame_loop.h"
+#include "shell/installed_demo.h"
 #include "shell/reset.h"
 #include "script/interpreter.h"
 #include "script/system_values.h"
@@ -121,11 +122,9 @@ bool loadSettings(Engine& e) {
         return refuse(e, ExitNoGameFolder, dir.string() + ": no such game folder");
     if (!fs::is_directory(dirStatus))
         return refuse(e, ExitNoGameFolder, dir.string() + ": not a folder");
-    e.folders.game.setRoot(dir);
-    if (auto sub = e.folders.game.find(sjisLiteral("ヴォルネルSE7"))) {
-        std::error_code ec;
-        if (fs::is_directory(*sub, ec)) e.folders.game.setRoot(*sub);
-    }
+    openGameRoot(e.folders.game, dir);
+    // The installed demo is shared: saves and caches go to the player's folders.
+    e.folders.game.setShared(e.options.installedDemo);
     // 2. The configuration file.
     // A missing one ends the program without a message; one that is there
     // but cannot be read is reported. Only the 4096 bytes of the format are

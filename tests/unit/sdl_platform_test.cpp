@@ -312,6 +312,22 @@ TEST(WindowIcon, RoundedTileWithARing) {
     EXPECT_LT(at(15, 14) & 0xFF, 0xC0u);                // the dark hole inside it
 }
 
+TEST(WindowIcon, EveryThemeSizeIsTheSameDrawing) {
+    EXPECT_EQ(drawIcon(kWindowIconSize), drawWindowIcon());
+    for (int n : {16, 24, 48, 64, 128, 256}) {
+        const auto icon = drawIcon(n);
+        ASSERT_EQ(icon.size(), size_t(n) * n);
+        // Points of the 32-unit layout, scaled.
+        auto at = [&](double ux, double uy) { return icon[size_t(uy * n / 32) * n + size_t(ux * n / 32)]; };
+        EXPECT_EQ(at(0, 0) >> 24, 0u) << n;
+        EXPECT_EQ(at(31.9, 31.9) >> 24, 0u) << n;
+        EXPECT_EQ(at(16, 1) >> 24, 255u) << n;
+        EXPECT_GT(at(15, 6.5) & 0xFF, 0xE0u) << n;
+        EXPECT_LT(at(15, 14.5) & 0xFF, 0xC0u) << n;
+    }
+    EXPECT_EQ(drawIcon(0).size(), 1u); // sizes are clamped
+}
+
 } // namespace
 } // namespace qarn
 
