@@ -140,4 +140,9 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\GAME\\Title]\r\n"CFG_SCR"=dword:00000002\r\n"FONT"="\x82\x6c\x82\x72 \x96\xbe\x92\xa9"\r\n\r\n[HKEY_CURRENT_USER\\Software\\GAME\\Title\\Sub]\r\n"INIT_LOG"=dword:00000001\r\n' |
     seed fuzz_settings_store game
 
+# fuzz_user_dirs: user-dirs.dirs files as xdg-user-dirs writes them.
+printf '# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n' |
+    seed fuzz_user_dirs home
+printf 'XDG_PICTURES_DIR="/srv/pictures"\nXDG_PICTURES_DIR="$HOME/../x"\n' | seed fuzz_user_dirs absolute
+
 ls -R "$out" | head -60
