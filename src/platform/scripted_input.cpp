@@ -13,6 +13,19 @@ namespace {
 
 bool parseInt(const std::string& s, int& out) { return parseWholeNumber(s, 10, -1000000000L, 1000000000L, out); }
 
+struct NamedValue {
+    const char* name;
+    int value;
+};
+
+// The value of a name in a table, or `missing`.
+template <size_t N>
+int valueNamed(const NamedValue (&table)[N], const std::string& name, int missing) {
+    for (const NamedValue& n : table)
+        if (name == n.name) return n.value;
+    return missing;
+}
+
 int buttonBits(const std::string& s) {
     if (s == "left") return 1;
     if (s == "right") return 2;
@@ -23,15 +36,11 @@ int buttonBits(const std::string& s) {
 } // namespace
 
 int keyCodeFromName(const std::string& name) {
-    static const struct {
-        const char* name;
-        int code;
-    } named[] = {{"esc", key::Escape},     {"backspace", key::Backspace}, {"enter", key::Enter},
-                 {"space", key::Space},    {"ctrl", key::LeftCtrl},       {"shift", key::LeftShift},
-                 {"up", key::Up},          {"down", key::Down},           {"pageup", key::PageUp},
-                 {"pagedown", key::PageDown}};
-    for (const auto& n : named)
-        if (name == n.name) return n.code;
+    static const NamedValue named[] = {{"esc", key::Escape},     {"backspace", key::Backspace}, {"enter", key::Enter},
+                                       {"space", key::Space},    {"ctrl", key::LeftCtrl},       {"shift", key::LeftShift},
+                                       {"up", key::Up},          {"down", key::Down},           {"pageup", key::PageUp},
+                                       {"pagedown", key::PageDown}};
+    if (int code = valueNamed(named, name, -1); code >= 0) return code;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
         static const int letters[26] = {key::A, key::B, key::C, key::D, key::E, key::F, key::G,
                                         key::H, key::I, key::J, key::K, key::L, key::M, key::N,
@@ -50,16 +59,11 @@ int keyCodeFromName(const std::string& name) {
 }
 
 int padButtonFromName(const std::string& name) {
-    static const struct {
-        const char* name;
-        int bit;
-    } buttons[] = {{"a", pad::A},       {"b", pad::B},         {"x", pad::X},
-                   {"y", pad::Y},       {"back", pad::Back},   {"start", pad::Start},
-                   {"lb", pad::LeftShoulder}, {"rb", pad::RightShoulder}, {"up", pad::Up},
-                   {"down", pad::Down}, {"left", pad::Left},   {"right", pad::Right}};
-    for (const auto& b : buttons)
-        if (name == b.name) return b.bit;
-    return 0;
+    static const NamedValue buttons[] = {{"a", pad::A},       {"b", pad::B},         {"x", pad::X},
+                                         {"y", pad::Y},       {"back", pad::Back},   {"start", pad::Start},
+                                         {"lb", pad::LeftShoulder}, {"rb", pad::RightShoulder}, {"up", pad::Up},
+                                         {"down", pad::Down}, {"left", pad::Left},   {"right", pad::Right}};
+    return valueNamed(buttons, name, 0);
 }
 
 ScriptedInput parseScriptedInput(const std::string& text) {
