@@ -268,6 +268,39 @@ TEST_F(SdlPlatformTest, PresentShowsThePictureUnderTheStrip) {
     EXPECT_EQ(surfacePixel(595, 100), 0x000000u);
 }
 
+TEST_F(SdlPlatformTest, NoticeLineLiesOverThePictureInTheWindowOnly) {
+    startWithMenu();
+    std::vector<uint32_t> frame(320 * 240, 0xFFFFFFFFu);
+    p.setNoticeLine("qarn: STORY.S(2): GRA:X がない");
+    p.present(frame.data(), 320, 240);
+    const int bottom = MenuStrip::kHeight + 240 - 2;
+    EXPECT_LT(surfacePixel(300, bottom) & 0xFF, 0x80u);                  // the dark line
+    EXPECT_EQ(surfacePixel(300, bottom - MenuStrip::kHeight), 0xFFFFFFu); // the picture above it
+    EXPECT_EQ(frame[size_t(238) * 320 + 300], 0xFFFFFFFFu);               // never drawn into the picture
+    p.setNoticeLine("");
+    p.present(frame.data(), 320, 240);
+    EXPECT_EQ(surfacePixel(300, bottom), 0xFFFFFFu);
+}
+
+TEST_F(SdlPlatformTest, WholeMultipleScalingCentresTheDoubledPicture) {
+    options.integerScale = true;
+    ASSERT_TRUE(p.start(options));
+    p.pump();
+    SDL_SetWindowSize(p.sdlWindow(), 700, 500); // room for twice 320 x 240, not more
+    std::vector<uint32_t> frame(320 * 240, 0xFFFF0000u);
+    p.present(frame.data(), 320, 240);
+    EXPECT_EQ(surfacePixel(29, 250), 0x000000u); // (700 - 640) / 2 = 30 columns of border
+    EXPECT_EQ(surfacePixel(30, 250), 0xFF0000u);
+    EXPECT_EQ(surfacePixel(669, 250), 0xFF0000u);
+    EXPECT_EQ(surfacePixel(670, 250), 0x000000u);
+    int x = 0, y = 0;
+    move(32, 12); // (32 - 30) / 2, (12 - 10) / 2
+    p.pump();
+    p.pointer(x, y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+}
+
 TEST_F(SdlPlatformTest, FullScreenHasNoStripAndAFixedScale) {
     options.windowed = false;
     p.menuBar().add("Quit", Codepage::Cp932);
