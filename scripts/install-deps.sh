@@ -8,6 +8,11 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-wqy-zenhei
+  # The tests of the desktop services: a private X server and the clipboard
+  # (xvfb, xauth, xclip), the installed desktop entry and manual pages
+  # (desktop-file-utils, man-db with groff-base, col from bsdextrautils), a
+  # terminal for qnd build's progress (script from bsdutils).
+  xvfb xauth xclip desktop-file-utils man-db groff-base bsdextrautils bsdutils
 )
 # Vorbis and FFmpeg only for a build with -DQARN_MEDIA_LIBS=ON.
 if [ "${QARN_WITH_MEDIA:-0}" = 1 ]; then

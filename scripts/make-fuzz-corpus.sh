@@ -149,11 +149,17 @@ printf '#Hand\npic1,10,20\n\nPASS_START\n#GONE\n{\nBODY:Z,z\nFACE:Q,q\n}\nPASS_E
 printf '# a comment\n0 move 10 20\n2 click left\n3 key ctrl\n4 keydown 57\n5 keyup a\n6 wheel -3\n' | seed fuzz_scripted_input pointer_keys
 printf '7 drop /tmp/x/test01.txt\n8 menu 結束\n9 text こんにちは\n10 focus off\n11 shot out.png\n12 scale 1.5\n' |
     seed fuzz_scripted_input other
+printf '1 pad a down\n2 pad a up\n3 pad rb down\n4 pad start up\n5 key f12\n6 keydown f5\n' | seed fuzz_scripted_input pad
 
 # fuzz_settings_store: settings files as the engine writes them.
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kestrune\\QARN]\r\n"QN_LOG_SEQ"=dword:00000001\r\n' |
     seed fuzz_settings_store developer
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\GAME\\Title]\r\n"CFG_SCR"=dword:00000002\r\n"FONT"="\x82\x6c\x82\x72 \x96\xbe\x92\xa9"\r\n\r\n[HKEY_CURRENT_USER\\Software\\GAME\\Title\\Sub]\r\n"INIT_LOG"=dword:00000001\r\n' |
     seed fuzz_settings_store game
+
+# fuzz_user_dirs: user-dirs.dirs files as xdg-user-dirs writes them.
+printf '# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n' |
+    seed fuzz_user_dirs home
+printf 'XDG_PICTURES_DIR="/srv/pictures"\nXDG_PICTURES_DIR="$HOME/../x"\n' | seed fuzz_user_dirs absolute
 
 ls -R "$out" | head -60

@@ -33,6 +33,7 @@
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
+#include "shell/player_services.h"
 
 namespace qarn {
 
@@ -77,6 +78,8 @@ struct Engine {
     GlyphCanvas canvas;
     GlyphAtlas glyphs;
     BitmapFont bitmapFont;
+    // Clipboard text, screenshots, the pad, developer mode.
+    PlayerServicesState players;
 };
 
 } // namespace qarn

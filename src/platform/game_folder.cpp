@@ -136,7 +136,7 @@ std::optional<std::string> GameFolder::readAt(std::string_view sjis, uint64_t of
     return readFileAt(*p, offset, count);
 }
 
-bool GameFolder::writable() const { return access(root_.c_str(), W_OK) == 0; }
+bool GameFolder::writable() const { return !shared_ && access(root_.c_str(), W_OK) == 0; }
 
 std::optional<std::string> readWholeFile(const fs::path& path) {
     std::error_code ec;

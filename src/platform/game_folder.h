@@ -46,11 +46,15 @@ public:
                                       size_t count) const;
     // Whether the engine may create files in the game folder.
     bool writable() const;
+    // A folder of shared data (an installed game) counts as not writable
+    // even where the file system would allow it.
+    void setShared(bool shared) { shared_ = shared; }
 
 private:
     std::optional<std::filesystem::path> matchComponent(const std::filesystem::path& dir,
                                                         const std::string& sjis) const;
     std::filesystem::path root_;
+    bool shared_ = false;
 };
 
 // Reads up to `count` bytes at `offset` of a file-system path.

@@ -43,6 +43,7 @@ LocalDateTime HeadlessPlatform::localTime() {
 
 bool HeadlessPlatform::start(const WindowOptions& options) {
     scale_ = options.scale;
+    integerScale_ = options.integerScale;
     applyEvents(0);
     return true;
 }
@@ -73,6 +74,8 @@ void HeadlessPlatform::applyEvents(long frame) {
         case InputEvent::Focus: active_ = ev.a != 0; break;
         case InputEvent::Shot: break;
         case InputEvent::Scale: scale_ = ev.factor; break;
+        case InputEvent::PadDown: pad_ |= ev.a; break;
+        case InputEvent::PadUp: pad_ &= ~ev.a; break;
         }
     }
 }

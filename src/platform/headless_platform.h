@@ -48,6 +48,7 @@ public:
     void warpPointer(int x, int y) override { setPointer(x, y); }
     int mouseButtons() override { return buttons_; }
     int takeWheel() override;
+    int padButtons() override { return pad_; }
     void keyTable(uint8_t table[256]) override;
     bool windowActive() override { return active_; }
     int droppedFileCount() override { return static_cast<int>(dropped_.size()); }
@@ -56,12 +57,24 @@ public:
     std::string takeTextInput() override;
 
     void messageBox(const std::string& textSjis, const std::string& titleSjis) override;
+    // Headless runs have no desktop: the clipboard and the notice line are
+    // kept here for tests and the state dump.
+    bool setClipboardText(const std::string& utf8) override {
+        clipboard_ = utf8;
+        return true;
+    }
+    void setNoticeLine(const std::string& utf8) override { notice_ = utf8; }
+    void setIntegerScale(bool on) override { integerScale_ = on; }
+    const std::string& clipboard() const { return clipboard_; }
+    const std::string& noticeLine() const { return notice_; }
+    bool integerScale() const { return integerScale_; }
 
     // For tests: direct control of the virtual clock and the input.
     void advanceClockUs(int64_t us) { clockUs_ += us; }
     int64_t clockUs() const { return clockUs_; }
     void setKey(int code, bool down) { keys_[code & 0xFF] = down ? 1 : 0; }
     void setButtons(int bits) { buttons_ = bits; }
+    void setPadButtons(int bits) { pad_ = bits; }
     void setPointer(int x, int y) { pointerX_ = x, pointerY_ = y; }
     void addWheel(int n) { wheel_ += n; }
     void setActive(bool active) { active_ = active; }
@@ -84,6 +97,9 @@ private:
     double scale_ = 1.0;
     int pointerX_ = 0, pointerY_ = 0;
     int buttons_ = 0;
+    int pad_ = 0;
+    std::string clipboard_, notice_;
+    bool integerScale_ = false;
     int wheel_ = 0;
     uint8_t keys_[256] = {};
     bool active_ = true;

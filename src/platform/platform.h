@@ -34,7 +34,18 @@ struct WindowOptions {
     bool windowed = true;
     std::string titleSjis;           // window title as Shift-JIS bytes
     int iconResource = 186;          // the engine's icon
+    // Whole-multiple scaling: the picture is shown at the largest whole
+    // multiple of the game size that fits, with sharp pixels.
+    bool integerScale = false;
 };
+
+// Game-controller buttons as the platform reports them (a bit set), named
+// after SDL's game-controller layout (A bottom, B right, X left, Y top).
+namespace pad {
+constexpr int A = 1 << 0, B = 1 << 1, X = 1 << 2, Y = 1 << 3, Back = 1 << 4, Start = 1 << 5,
+              LeftShoulder = 1 << 6, RightShoulder = 1 << 7, Up = 1 << 8, Down = 1 << 9,
+              Left = 1 << 10, Right = 1 << 11;
+}
 
 // Key codes are the engine's keyboard codes (scan-code numbering):
 // Escape 1, Backspace 14, W 17, R 19, Enter 28, Ctrl 29 and 157, A 30, S 31,
@@ -44,7 +55,8 @@ namespace key {
 constexpr int Escape = 1, Backspace = 14, Q = 16, W = 17, E = 18, R = 19, T = 20, Y = 21, U = 22,
               I = 23, O = 24, P = 25, Enter = 28, LeftCtrl = 29, A = 30, S = 31, D = 32, F = 33,
               G = 34, H = 35, J = 36, K = 37, L = 38, LeftShift = 42, Z = 44, X = 45, C = 46,
-              V = 47, B = 48, N = 49, M = 50, RightShift = 54, Space = 57, KeypadEnter = 156,
+              V = 47, B = 48, N = 49, M = 50, RightShift = 54, Space = 57, F1 = 59, F5 = 63,
+              F10 = 68, F11 = 87, F12 = 88, KeypadEnter = 156,
               RightCtrl = 157, Up = 200, PageUp = 201, Left = 203, Right = 205, Down = 208,
               PageDown = 209;
 }
@@ -81,6 +93,9 @@ public:
     virtual void warpPointer(int x, int y) = 0;
     virtual int mouseButtons() = 0;             // bits 1 left, 2 right, 4 middle
     virtual int takeWheel() = 0;                // notches since the last read
+    // Game-controller buttons held or pressed since the last read (pad::
+    // bits, all controllers together).
+    virtual int padButtons() = 0;
     virtual void keyTable(uint8_t table[256]) = 0;
     virtual bool windowActive() = 0;
     virtual int droppedFileCount() = 0;
@@ -97,6 +112,13 @@ public:
     void setSurfaceLostHandler(std::function<void()> handler) { surfaceLost_ = std::move(handler); }
     // A message box (texts as Shift-JIS). Headless: standard error, no wait.
     virtual void messageBox(const std::string& textSjis, const std::string& titleSjis) = 0;
+    // Puts a text on the desktop's clipboard (UTF-8). False when it could not.
+    virtual bool setClipboardText(const std::string& utf8) = 0;
+    // A short line for the player or game maker shown over the bottom of the
+    // picture in windowed mode, never inside the game picture itself ("" hides it).
+    virtual void setNoticeLine(const std::string& utf8) = 0;
+    // Switches whole-multiple scaling on or off for the running window.
+    virtual void setIntegerScale(bool on) = 0;
 
 protected:
     MenuBar menuBar_;

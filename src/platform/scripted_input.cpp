@@ -13,6 +13,19 @@ namespace {
 
 bool parseInt(const std::string& s, int& out) { return parseWholeNumber(s, 10, -1000000000L, 1000000000L, out); }
 
+struct NamedValue {
+    const char* name;
+    int value;
+};
+
+// The value of a name in a table, or `missing`.
+template <size_t N>
+int valueNamed(const NamedValue (&table)[N], const std::string& name, int missing) {
+    for (const NamedValue& n : table)
+        if (name == n.name) return n.value;
+    return missing;
+}
+
 int buttonBits(const std::string& s) {
     if (s == "left") return 1;
     if (s == "right") return 2;
@@ -23,15 +36,11 @@ int buttonBits(const std::string& s) {
 } // namespace
 
 int keyCodeFromName(const std::string& name) {
-    static const struct {
-        const char* name;
-        int code;
-    } named[] = {{"esc", key::Escape},     {"backspace", key::Backspace}, {"enter", key::Enter},
-                 {"space", key::Space},    {"ctrl", key::LeftCtrl},       {"shift", key::LeftShift},
-                 {"up", key::Up},          {"down", key::Down},           {"pageup", key::PageUp},
-                 {"pagedown", key::PageDown}};
-    for (const auto& n : named)
-        if (name == n.name) return n.code;
+    static const NamedValue named[] = {{"esc", key::Escape},     {"backspace", key::Backspace}, {"enter", key::Enter},
+                                       {"space", key::Space},    {"ctrl", key::LeftCtrl},       {"shift", key::LeftShift},
+                                       {"up", key::Up},          {"down", key::Down},           {"pageup", key::PageUp},
+                                       {"pagedown", key::PageDown}};
+    if (int code = valueNamed(named, name, -1); code >= 0) return code;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
         static const int letters[26] = {key::A, key::B, key::C, key::D, key::E, key::F, key::G,
                                         key::H, key::I, key::J, key::K, key::L, key::M, key::N,
@@ -39,9 +48,22 @@ int keyCodeFromName(const std::string& name) {
                                         key::V, key::W, key::X, key::Y, key::Z};
         return letters[name[0] - 'a'];
     }
+    // f1-f12
+    int fn = 0;
+    if (name.size() >= 2 && name[0] == 'f' && parseInt(name.substr(1), fn) && fn >= 1 && fn <= 12 &&
+        name[1] != '0' && name[1] != '+' && name[1] != '-')
+        return fn <= 10 ? key::F1 + fn - 1 : key::F11 + fn - 11;
     int code;
     if (parseInt(name, code) && code >= 0 && code < 256) return code;
     return -1;
+}
+
+int padButtonFromName(const std::string& name) {
+    static const NamedValue buttons[] = {{"a", pad::A},       {"b", pad::B},         {"x", pad::X},
+                                         {"y", pad::Y},       {"back", pad::Back},   {"start", pad::Start},
+                                         {"lb", pad::LeftShoulder}, {"rb", pad::RightShoulder}, {"up", pad::Up},
+                                         {"down", pad::Down}, {"left", pad::Left},   {"right", pad::Right}};
+    return valueNamed(buttons, name, 0);
 }
 
 ScriptedInput parseScriptedInput(const std::string& text) {
@@ -102,6 +124,13 @@ ScriptedInput parseScriptedInput(const std::string& text) {
                       : action == "menu" ? InputEvent::Menu
                       : action == "text" ? InputEvent::Text
                                          : InputEvent::Shot;
+        } else if (action == "pad") {
+            std::string button, state;
+            args >> button >> state >> extra;
+            ev.a = padButtonFromName(button);
+            if (!ev.a) return fail("unknown pad button '" + button + "'");
+            if ((state != "down" && state != "up") || !extra.empty()) return fail("pad takes BUTTON down|up");
+            ev.kind = state == "down" ? InputEvent::PadDown : InputEvent::PadUp;
         } else if (action == "focus") {
             if (rest != "on" && rest != "off") return fail("focus takes on or off");
             ev.kind = InputEvent::Focus;

@@ -2,9 +2,11 @@
 // "#" starts a comment. Actions: move X Y; down|up|click B (left, right,
 // middle; click = down at FRAME, up at FRAME+1); wheel N; keydown|keyup|key
 // CODE (a key-code number or a name: esc, backspace, enter, space, ctrl,
-// shift, up, down, pageup, pagedown, a-z; key = down at FRAME, up at
+// shift, up, down, pageup, pagedown, a-z, f1-f12; key = down at FRAME, up at
 // FRAME+1); drop PATH; menu LABEL; text UTF8; focus on|off; shot PNG_PATH;
-// scale FACTOR (the user resizes the window).
+// scale FACTOR (the user resizes the window); pad BUTTON down|up (a game
+// controller's button: a, b, x, y, back, start, lb, rb, up, down, left,
+// right).
 #pragma once
 
 #include <string>
@@ -13,7 +15,7 @@
 namespace qarn {
 
 struct InputEvent {
-    enum Kind { Move, Down, Up, Wheel, KeyDown, KeyUp, Drop, Menu, Text, Focus, Shot, Scale };
+    enum Kind { Move, Down, Up, Wheel, KeyDown, KeyUp, Drop, Menu, Text, Focus, Shot, Scale, PadDown, PadUp };
     long frame = 0;
     Kind kind = Move;
     int a = 0, b = 0;       // coordinates, button bits, wheel notches, key code, focus
@@ -32,5 +34,7 @@ ScriptedInput parseScriptedInput(const std::string& text);
 
 // The engine's key code for a key name or number, -1 when unknown.
 int keyCodeFromName(const std::string& name);
+// The pad:: bit of a controller button name, 0 when unknown.
+int padButtonFromName(const std::string& name);
 
 } // namespace qarn

@@ -19,6 +19,24 @@
 namespace qarn {
 namespace {
 
+int padButtonBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A: return pad::A;
+    case SDL_CONTROLLER_BUTTON_B: return pad::B;
+    case SDL_CONTROLLER_BUTTON_X: return pad::X;
+    case SDL_CONTROLLER_BUTTON_Y: return pad::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return pad::Back;
+    case SDL_CONTROLLER_BUTTON_START: return pad::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return pad::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return pad::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return pad::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return pad::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return pad::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return pad::Right;
+    default: return 0;
+    }
+}
+
 int buttonBit(uint8_t sdlButton) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 1;
@@ -179,6 +197,7 @@ bool SdlPlatform::start(const WindowOptions& options) {
     pictureWidth_ = options_.width;
     pictureHeight_ = options_.height;
     pacer_.setRefreshHz(refreshRate());
+    openControllers();
     SDL_StartTextInput();
     SDL_PumpEvents(); // the keyboard state of the new window
     closed_ = false;
@@ -188,16 +207,41 @@ bool SdlPlatform::start(const WindowOptions& options) {
 }
 
 void SdlPlatform::destroyTextures() {
-    for (SDL_Texture** t : {&picture_, &stripTexture_, &dropTexture_}) {
+    for (SDL_Texture** t : {&picture_, &stripTexture_, &dropTexture_, &noticeTexture_}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
     }
     stripTextureWidth_ = 0;
     dropTextureRect_ = {};
     dropGeneration_ = ~0u;
+    noticeDirty_ = true;
+}
+
+void SdlPlatform::openControllers() {
+    if (padsUp_) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return; // play goes on without pads
+    padsUp_ = true;
+    // Controllers present now arrive as device-added events as well.
+}
+
+void SdlPlatform::closeControllers() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    padHeld_.clear();
+    padLatched_ = 0;
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsUp_ = false;
+}
+
+void SdlPlatform::usePad(bool on) {
+    if (on == padInUse_) return;
+    padInUse_ = on;
+    // The pointer is hidden while the game is played with the pad.
+    if (videoUp_) SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void SdlPlatform::shutdown() {
+    closeControllers();
     destroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -316,7 +360,40 @@ void SdlPlatform::handleEvent(const SDL_Event& e) {
         default: break;
         }
         break;
-    case SDL_MOUSEMOTION: updatePointer(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEMOTION:
+        usePad(false);
+        updatePointer(e.motion.x, e.motion.y);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (pads_.count(id)) SDL_GameControllerClose(pad); // already open
+            else pads_[id] = pad;
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads_.find(e.cdevice.which);
+        if (it != pads_.end()) {
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+        }
+        padHeld_.erase(e.cdevice.which); // its buttons count as released
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const int bit = padButtonBit(e.cbutton.button);
+        if (!bit) break;
+        int& held = padHeld_[e.cbutton.which];
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            held |= bit;
+            padLatched_ |= bit;
+            usePad(true);
+        } else {
+            held &= ~bit;
+        }
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN: {
         updatePointer(e.button.x, e.button.y);
         const int bit = buttonBit(e.button.button);
@@ -494,10 +571,16 @@ void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const PictureRect r = pictureRect(client.width, client.height, width, height, stripHeight_);
+    const PictureRect r = shownPictureRect(client);
     const SDL_Rect dst = toOutput(r, client, outW, outH);
+    // Sharp pixels when every game pixel is a whole square of the output.
+    const bool whole = dst.w > 0 && dst.h > 0 && dst.w % width == 0 && dst.h % height == 0 &&
+                       dst.w / width == dst.h / height;
+    SDL_SetTextureScaleMode(picture_, options_.integerScale && whole ? SDL_ScaleModeNearest
+                                                                     : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
     if (stripHeight_ > 0) drawMenu(outW, outH, client);
+    if (!notice_.empty() && options_.windowed) drawNotice(outW, outH, client, r);
     SDL_RenderPresent(renderer_);
 
     const int64_t sleepUs = pacer_.afterPresent(nowUs());
@@ -510,8 +593,28 @@ void SdlPlatform::pointer(int& x, int& y) {
     const ClientSize c = clientSize();
     const int w = pictureWidth_ > 0 ? pictureWidth_ : options_.width;
     const int h = pictureHeight_ > 0 ? pictureHeight_ : options_.height;
-    windowToGame(pictureRect(c.width, c.height, w, h, stripHeight_), w, h, pointerX_, pointerY_, x,
-                 y);
+    windowToGame(pictureRect(c.width, c.height, w, h, stripHeight_, options_.integerScale), w, h,
+                 pointerX_, pointerY_, x, y);
+    // With the pad in use the hidden pointer may rest anywhere; one outside
+    // the picture is taken as its centre, so that the pad's presses reach
+    // the game.
+    if (padInUse_ && (x < 0 || y < 0 || x >= w || y >= h)) {
+        x = w / 2;
+        y = h / 2;
+    }
+}
+
+PictureRect SdlPlatform::shownPictureRect(const ClientSize& client) const {
+    const int w = pictureWidth_ > 0 ? pictureWidth_ : options_.width;
+    const int h = pictureHeight_ > 0 ? pictureHeight_ : options_.height;
+    return pictureRect(client.width, client.height, w, h, stripHeight_, options_.integerScale);
+}
+
+int SdlPlatform::padButtons() {
+    int bits = padLatched_;
+    for (const auto& [id, held] : padHeld_) bits |= held;
+    padLatched_ = 0;
+    return bits;
 }
 
 void SdlPlatform::warpPointer(int x, int y) {
@@ -564,6 +667,42 @@ std::string SdlPlatform::takeTextInput() {
     std::string out;
     out.swap(text_);
     return out;
+}
+
+bool SdlPlatform::setClipboardText(const std::string& utf8) {
+    if (!videoUp_) return false;
+    return SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+void SdlPlatform::setNoticeLine(const std::string& utf8) {
+    if (utf8 == notice_) return;
+    notice_ = utf8;
+    noticeDirty_ = true;
+}
+
+void SdlPlatform::setIntegerScale(bool on) { options_.integerScale = on; }
+
+// The notice line lies over the bottom of the picture, in the window only:
+// it is never part of the game picture that screenshots save.
+void SdlPlatform::drawNotice(int outW, int outH, const ClientSize& client, const PictureRect& picture) {
+    constexpr int kHeight = MenuStrip::kHeight;
+    const int width = std::max(picture.width, 1);
+    if (noticeDirty_ || !noticeTexture_ || noticeTextureWidth_ != width) {
+        std::vector<uint32_t> pixels(size_t(width) * kHeight, 0);
+        MenuCanvas canvas{pixels.data(), width, kHeight};
+        canvas.fill(0, 0, width, kHeight, 0xE0201010u);
+        if (MenuFont* f = font())
+            f->draw(canvas, 6, (kHeight + f->ascent()) / 2 - 1, notice_, 0xFFFFD0D0u);
+        if (upload(renderer_, noticeTexture_, noticeTextureWidth_, noticeTextureHeight_, pixels, width,
+                   kHeight)) {
+            SDL_SetTextureBlendMode(noticeTexture_, SDL_BLENDMODE_BLEND);
+            noticeDirty_ = false;
+        }
+    }
+    if (!noticeTexture_) return;
+    const PictureRect at{picture.x, picture.y + std::max(picture.height - kHeight, 0), width, kHeight};
+    const SDL_Rect dst = toOutput(at, client, outW, outH);
+    SDL_RenderCopy(renderer_, noticeTexture_, nullptr, &dst);
 }
 
 void SdlPlatform::messageBox(const std::string& textSjis, const std::string& titleSjis) {

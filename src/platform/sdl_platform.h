@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace qarn {
@@ -53,6 +55,7 @@ public:
     void warpPointer(int x, int y) override;
     int mouseButtons() override;
     int takeWheel() override;
+    int padButtons() override;
     void keyTable(uint8_t table[256]) override;
     bool windowActive() override { return active_; }
     int droppedFileCount() override { return int(dropped_.size()); }
@@ -61,12 +64,17 @@ public:
     std::string takeTextInput() override;
 
     void messageBox(const std::string& textSjis, const std::string& titleSjis) override;
+    bool setClipboardText(const std::string& utf8) override;
+    void setNoticeLine(const std::string& utf8) override;
+    void setIntegerScale(bool on) override;
 
     // For tests and tools: the SDL window (null before start), its client
     // size and the height of the menu strip now shown (0 when none).
     SDL_Window* sdlWindow() const { return window_; }
     ClientSize clientSize() const;
     int stripHeight() const { return stripHeight_; }
+    // Whether the pointer is hidden because the game controller was used last.
+    bool padInUse() const { return padInUse_; }
 
 private:
     bool ensureVideo();
@@ -81,6 +89,11 @@ private:
     MenuFont* font();
     void drawMenu(int outputWidth, int outputHeight, const ClientSize& client);
     void destroyTextures();
+    void openControllers();
+    void closeControllers();
+    void usePad(bool on);
+    PictureRect shownPictureRect(const ClientSize& client) const;
+    void drawNotice(int outputWidth, int outputHeight, const ClientSize& client, const PictureRect& picture);
 
     WindowOptions options_;
     bool videoUp_ = false;
@@ -117,6 +130,18 @@ private:
     std::array<uint8_t, 256> keyLatch_{};
     std::deque<std::string> dropped_;
     std::string text_;
+
+    // Game controllers by joystick instance id, with the buttons each holds.
+    bool padsUp_ = false;
+    std::map<int, _SDL_GameController*> pads_;
+    std::map<int, int> padHeld_;
+    int padLatched_ = 0;
+    bool padInUse_ = false;
+
+    std::string notice_;
+    SDL_Texture* noticeTexture_ = nullptr;
+    int noticeTextureWidth_ = 0, noticeTextureHeight_ = 0;
+    bool noticeDirty_ = false;
 };
 
 } // namespace qarn

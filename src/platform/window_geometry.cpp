@@ -18,14 +18,18 @@ int64_t floorDiv(int64_t a, int64_t b) {
 } // namespace
 
 PictureRect pictureRect(int clientWidth, int clientHeight, int gameWidth, int gameHeight,
-                        int stripHeight) {
+                        int stripHeight, bool integerScale) {
     PictureRect r;
     const int64_t cw = std::max(clientWidth, 0);
     const int64_t ah = std::max(clientHeight - stripHeight, 0);
     const int64_t gw = std::max(gameWidth, 1);
     const int64_t gh = std::max(gameHeight, 1);
+    const int64_t whole = std::min(cw / gw, ah / gh);
     int64_t w, h;
-    if (cw * gh <= ah * gw) { // width decides: bars above and below
+    if (integerScale && whole >= 1) { // the largest whole multiple that fits
+        w = gw * whole;
+        h = gh * whole;
+    } else if (cw * gh <= ah * gw) { // width decides: bars above and below
         w = cw;
         h = (gh * cw + gw / 2) / gw;
     } else {                  // height decides: bars left and right

@@ -19,8 +19,11 @@ struct ClientSize {
 // The rectangle (in window pixels) that shows a gameWidth x gameHeight
 // picture in a client area of clientWidth x clientHeight whose top stripHeight
 // rows belong to the menu strip. The picture is centred in what is left.
+// With `integerScale` the picture takes the largest whole multiple of the
+// game size that fits (so every game pixel is a square of window pixels);
+// a client smaller than the game size still gets the fitted picture.
 PictureRect pictureRect(int clientWidth, int clientHeight, int gameWidth, int gameHeight,
-                        int stripHeight);
+                        int stripHeight, bool integerScale = false);
 
 // Maps a window position to game-screen coordinates through `rect`. Positions
 // left of or above the picture give negative coordinates (the menu strip lies

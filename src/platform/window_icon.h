@@ -13,4 +13,9 @@ constexpr int kWindowIconSize = 32;
 // (BGRA bytes in memory); the corners outside the tile are transparent.
 std::vector<uint32_t> drawWindowIcon();
 
+// The same icon at any size from 1 to kMaxIconSize pixels square (the
+// desktop's icon theme sizes), drawn from the same shapes.
+constexpr int kMaxIconSize = 1024;
+std::vector<uint32_t> drawIcon(int size);
+
 } // namespace qarn

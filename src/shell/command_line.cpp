@@ -12,6 +12,7 @@
 #include "platform/sdl_platform.h"
 #include "shell/engine_main.h"
 #include "shell/exit_status.h"
+#include "shell/installed_demo.h"
 #include "shell/state_dump.h"
 
 namespace qarn {
@@ -30,6 +31,10 @@ std::string usageText() {
            "  --window | --fullscreen | --maximized   screen mode for this run\n"
            "                         (full screen and maximized are not built yet: ignored)\n"
            "  --script-key KEY       key of the scrambled script archives\n"
+           "  --copy-text            copy every finished message to the clipboard\n"
+           "  --integer-scale        scale the window by whole multiples (sharp pixels)\n"
+           "  --dev                  print script errors, F5 reloads the game folder\n"
+           "Without GAME_DIR and with no game in the current folder the installed demo plays.\n"
            "headless runs (no window, no audio device, virtual clock):\n"
            "  --headless             run without a window\n"
            "  --frames N             end after N main-loop passes\n"
@@ -62,6 +67,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--window") o.screenMode = ScreenModeOverride::Window;
         else if (a == "--fullscreen") o.screenMode = ScreenModeOverride::Fullscreen;
         else if (a == "--maximized") o.screenMode = ScreenModeOverride::Maximized;
+        else if (a == "--copy-text") o.copyText = true;
+        else if (a == "--integer-scale") o.integerScale = true;
+        else if (a == "--dev") o.developer = true;
         else if (a == "--settings") {
             if (!value(o.settingsFile)) return r;
         } else if (a == "--script-key") {
@@ -103,7 +111,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return r;
         } else {
             o.gameDir = a;
-            haveDir = true;
+            o.gameDirGiven = haveDir = true;
         }
     }
     if (!o.headless && (o.frames >= 0 || !o.eventsFile.empty() || !o.screenshots.empty() ||
@@ -139,6 +147,15 @@ int runFromCommandLine(int argc, char** argv) {
         return 0;
     }
     for (const std::string& note : ignoredOptions(cl.options)) std::fprintf(stderr, "%s\n", note.c_str());
+    if (!cl.options.gameDirGiven && !folderHoldsGame(cl.options.gameDir)) {
+        const std::string demo = installedDemoFolder();
+        if (!demo.empty()) {
+            std::fprintf(stderr, "qarn: no game in the current folder; playing the demo game installed in %s\n",
+                         demo.c_str());
+            cl.options.gameDir = demo;
+            cl.options.installedDemo = true;
+        }
+    }
     std::unique_ptr<Platform> platform;
     if (cl.options.headless) {
         ScriptedInput input;

@@ -40,6 +40,7 @@ void prepareWindow(Engine& e) {
     w.scale = sh.windowScale;
     w.windowed = true;
     buildMenuBar(e);
+    addPlayerMenuItems(e);
 }
 
 void exitSteps(Engine& e) {
@@ -70,6 +71,7 @@ int engineMain(Engine& e) {
     }
     try {
         if (!loadSettings(e)) return e.shell.exitStatus;
+        applyPlayerSettings(e);
     } catch (const std::bad_alloc&) {
         std::fputs("qarn: out of memory while reading the settings\n", stderr);
         return ExitOutOfMemory;

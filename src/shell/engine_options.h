@@ -18,6 +18,11 @@ struct EngineOptions {
     std::string settingsFile;           // empty: $XDG_CONFIG_HOME/qarn/settings.reg
     std::string scriptKey;              // empty: the settings store or the built-in key
     ScreenModeOverride screenMode = ScreenModeOverride::None;
+    bool copyText = false;              // --copy-text: finished messages go to the clipboard
+    bool integerScale = false;          // --integer-scale: whole multiples, sharp pixels
+    bool developer = false;             // --dev: script errors shown, F5 reloads
+    bool gameDirGiven = false;          // a game folder was named on the command line
+    bool installedDemo = false;         // gameDir is the installed demo (shared data)
 
     bool headless = false;
     long frames = -1;                   // headless: passes to run; -1 = until quit

@@ -92,6 +92,7 @@ bool pollMenuBar(Engine& e) {
         e.platform.setWindowScale(1.0);
         e.shell.standardSizeShown = false;
     }
+    pollPlayerMenuItems(e);
     if (menuChosen(e, Maximize)) {
         SetScreenMode(e, ScreenMaximized);
         return true;
@@ -147,6 +148,25 @@ bool wheelAsClick(Engine& e) {
 
 } // namespace
 
+int padMouseButtons(int pad) {
+    int bits = 0;
+    if (pad & pad::A) bits |= ButtonLeft;
+    if (pad & (pad::B | pad::Start)) bits |= ButtonRight;
+    return bits;
+}
+
+void addPadKeys(int pad, uint8_t table[256]) {
+    static const struct {
+        int button, code;
+    } keys[] = {{pad::Up, key::Up},          {pad::Down, key::Down},
+                {pad::Left, key::Left},      {pad::Right, key::Right},
+                {pad::RightShoulder, key::LeftCtrl}, {pad::LeftShoulder, key::PageUp},
+                {pad::X, key::A},            {pad::Y, key::Space},
+                {pad::Back, key::Backspace}};
+    for (const auto& k : keys)
+        if (pad & k.button) table[k.code] = 1;
+}
+
 std::string droppedScriptName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -190,7 +210,10 @@ bool inputStep(Engine& e) {
         onMouseMove(e);
     }
 
-    int buttons = p.mouseButtons();
+    // The game controller acts through the same inputs as mouse and keys.
+    const int pad = p.padButtons();
+    e.players.padButtons = pad;
+    int buttons = p.mouseButtons() | padMouseButtons(pad);
     e.vars.s[sysval::MouseButtons] = buttons;
     int old = sh.mouseButtons;
     sh.mouseButtons = buttons;
@@ -209,6 +232,7 @@ bool inputStep(Engine& e) {
     uint8_t* cur = sh.keyTables[sh.keyTableIndex];
     const uint8_t* prev = sh.keyTables[sh.keyTableIndex ^ 1];
     p.keyTable(cur);
+    addPadKeys(pad, cur);
     sh.shiftHeld = (cur[key::LeftShift] || cur[key::RightShift]) ? 1 : 0;
     sh.ctrlHeld = (cur[key::LeftCtrl] || cur[key::RightCtrl]) ? 1 : 0;
     for (int code = 0; code < 256; ++code) {
@@ -221,6 +245,7 @@ bool inputStep(Engine& e) {
 bool onKeyDown(Engine& e, int code) {
     GameModeState& gm = e.game;
     ShellState& sh = e.shell;
+    if (playerServicesKey(e, code)) return true;
     if (gm.confirmOpen == kConfirmShown || gm.systemMenuState == kSystemMenuOpen) return true;
     bool story = playKind(e) != PlayTitle;
     switch (code) {

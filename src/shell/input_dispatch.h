@@ -4,6 +4,7 @@
 // the step; the rest of that frame's mode work is then skipped.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qarn {
@@ -22,6 +23,14 @@ bool onWheel(Engine& engine);
 // The window-scale watch (input step 4): reacts to a window scale that the
 // user changed, by the configuration's resize policy.
 void watchWindowScale(Engine& engine);
+
+// The game controller on the inputs of mouse and keyboard: A is the left
+// button, B and Start the right button (the system menu); the d-pad is the
+// arrow keys, the right shoulder Ctrl (skip while held), the left shoulder
+// Page Up (the backlog), X the A key (auto mode), Y Space (hide the message
+// window), Back Backspace (the backlog screen).
+int padMouseButtons(int padButtons);
+void addPadKeys(int padButtons, uint8_t table[256]);
 
 // The script name a dropped file stands for: the base name without its
 // folder (either separator) and without its extension.

@@ -58,6 +58,10 @@ void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path
     s.latestSavePage = f.dwordOr(game, "LATEST_SAVE_PAGE", -1);
     if (s.latestSavePage < -1 || s.latestSavePage > 19) s.latestSavePage = -1;
 
+    s.copyText = f.dwordOr(game, "COPY_TEXT", f.dwordOr(dev, "COPY_TEXT", 0)) != 0 ? 1 : 0;
+    s.integerScale = f.dwordOr(game, "INTEGER_SCALE", f.dwordOr(dev, "INTEGER_SCALE", 0)) != 0 ? 1 : 0;
+    s.developer = f.dwordOr(dev, "QN_DEV", 0) != 0 ? 1 : 0;
+
     if (!scriptKeyOption.empty()) {
         s.scriptKey = scriptKeyOption;
     } else {

@@ -54,6 +54,11 @@ struct SettingsStore {
     int32_t latestSave = -1;        // "LATEST_SAVE" (-1: not stored)
     int32_t latestSavePage = -1;    // "LATEST_SAVE_PAGE"
     std::string scriptKey;          // "SCRIPT_KEY", or --script-key, or the built-in key
+    // Desktop services (game values, else the developer section's as the
+    // default for every game; "QN_DEV" is a developer value only).
+    int32_t copyText = 0;           // "COPY_TEXT": finished messages go to the clipboard
+    int32_t integerScale = 0;       // "INTEGER_SCALE": whole-multiple window scaling
+    int32_t developer = 0;          // "QN_DEV": developer mode
 
     // Derived values.
     int32_t fontSize = 0;           // config byte 518 + FONT_ADJ, clamped

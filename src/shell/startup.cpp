@@ -27,6 +27,10 @@
 #include "shell/bitmap_font.h"
 #include "shell/exit_status.h"
 #include "shell/frame_loop.h"
+#include "shell/installed_demo.h"
+#include "shell/reset.h"
+#include "script/interpreter.h"
+#include "script/system_values.h"
 #include "sound/sound_channels.h"
 
 namespace fs = std::filesystem;
@@ -118,11 +122,9 @@ bool loadSettings(Engine& e) {
         return refuse(e, ExitNoGameFolder, dir.string() + ": no such game folder");
     if (!fs::is_directory(dirStatus))
         return refuse(e, ExitNoGameFolder, dir.string() + ": not a folder");
-    e.folders.game.setRoot(dir);
-    if (auto sub = e.folders.game.find(sjisLiteral("ヴォルネルSE7"))) {
-        std::error_code ec;
-        if (fs::is_directory(*sub, ec)) e.folders.game.setRoot(*sub);
-    }
+    openGameRoot(e.folders.game, dir);
+    // The installed demo is shared: saves and caches go to the player's folders.
+    e.folders.game.setShared(e.options.installedDemo);
     // 2. The configuration file.
     // A missing one ends the program without a message; one that is there
     // but cannot be read is reported. Only the 4096 bytes of the format are
@@ -269,6 +271,40 @@ void runStartup(Engine& e) {
     // 22. Done.
     label(e, "初期化完了");
     endStartupLog(e);
+}
+
+bool reloadGameFolder(Engine& e, std::string* why) {
+    // The new archives are mounted aside first: a folder caught half-built
+    // leaves the running game as it was.
+    ArchiveSet fresh;
+    if (mountArchives(fresh, e.folders.game, e.folders.cdDir) != 0) {
+        if (why) *why = "the game's archives are missing";
+        return false;
+    }
+    if (scriptKeyLooksWrong(fresh, e.settings.scriptKey, "_start")) {
+        if (why) *why = "the start script does not unscramble with the script key";
+        return false;
+    }
+    resetToPlay(e);
+    clearCallStack(e);
+    e.archives = std::move(fresh);
+    for (ScriptSlot& slot : e.scriptSlots) slot.create();
+    readSystemDefinition(e);
+    if (!loadIntoSlot(e, "_start", 0)) {
+        // Checked above; a folder changed in between ends play until the next reload.
+        e.game.mode = ModeStopped;
+        if (why) *why = "the start script is missing";
+        return false;
+    }
+    addSequenceLine(e, "_start");
+    emptyImageStore(e);
+    rebuildAllGraphics(e, false);
+    e.game.mode = ModePlay;
+    e.vars.s[sysval::PlayKind] = PlayTitle;
+    newGameReset(e);
+    loadSets(e, "_sprset", true);
+    loadSets(e, "_bgset", false);
+    return true;
 }
 
 void newGameReset(Engine& e) {

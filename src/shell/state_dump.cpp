@@ -246,6 +246,27 @@ void appendTransitionState(std::string& out, const Engine& e) {
     out += "}\n  },\n";
 }
 
+// The desktop services: text copy, screenshots, pad, developer mode.
+void appendPlayerServices(std::string& out, const Engine& e) {
+    const PlayerServicesState& ps = e.players;
+    auto text = [&out](const char* name, const std::string& utf8) {
+        out += std::string(", \"") + name + "\": ";
+        appendJsonString(out, utf8);
+    };
+    out += "  \"players\": {\"copyText\": " + std::to_string(ps.copyText) +
+           ", \"integerScale\": " + std::to_string(ps.integerScale) +
+           ", \"developer\": " + std::to_string(ps.developer) + ", \"copies\": " + std::to_string(ps.copies);
+    text("copiedText", ps.copiedText);
+    out += ", \"screenshots\": " + std::to_string(ps.screenshots);
+    text("screenshot", ps.screenshot);
+    text("screenshotError", ps.screenshotError);
+    out += ", \"scriptErrors\": " + std::to_string(e.scriptErrors.count) +
+           ", \"scriptErrorsShown\": " + std::to_string(ps.scriptErrorsShown);
+    text("lastScriptError", ps.lastScriptError);
+    out += ", \"reloads\": " + std::to_string(ps.reloads) + ", \"padButtons\": " + std::to_string(ps.padButtons) +
+           "},\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -284,6 +305,7 @@ std::string stateDumpJson(const Engine& e) {
     appendLayerState(out, e);
     appendChoiceState(out, e);
     appendTransitionState(out, e);
+    appendPlayerServices(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -21,10 +21,11 @@ TEST(DemoGame, BuildsAndStarts) {
 
     std::filesystem::create_directories(home / "run");
     std::string dump = (home / "state.json").string();
-    // The player clicks through the four pages of the story, takes the
-    // first choice at dawn with the arrow key and Enter, and reads its line.
+    // The player clicks through the four pages of the story and the keeper's
+    // log, takes the first choice at dawn with the arrow key and Enter, and
+    // reads its line.
     test::writeFile(home / "events.txt", "40 click left\n60 click left\n80 click left\n100 click left\n"
-                                         "120 key down\n125 key enter\n140 click left\n");
+                                         "120 click left\n140 key down\n145 key enter\n160 click left\n");
     auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "200", "--events",
                                            (home / "events.txt").string(), "--dump-state", dump, game},
                                 {{"XDG_RUNTIME_DIR", (home / "run").string()},
@@ -38,9 +39,10 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
-    // its orange sky, where the player chose to look at the ship.
+    // its orange sky, where the keeper wrote the log and the player chose to
+    // look at the ship.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
-                          "\"V50\": 1", "船はゆっくりと港に向かっている。", "\"decided\": 1",
+                          "\"V50\": 1", "\"V51\": 2", "船はゆっくりと港に向かっている。", "\"decided\": 1",
                           "\"script\": \"DAWN\"",
                           "\"name\": \"SF80\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;

@@ -45,6 +45,31 @@ TEST(ScriptedInput, ParsesEveryAction) {
     EXPECT_DOUBLE_EQ(in.events[13].factor, 1.5);
 }
 
+TEST(ScriptedInput, PadButtonsAndFunctionKeys) {
+    ScriptedInput in = parseScriptedInput("1 pad a down\n2 pad a up\n3 pad lb down\n4 pad right up\n"
+                                          "5 key f12\n6 keydown f5\n7 keydown f1\n8 keydown f10\n9 keydown f11\n");
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.events.size(), 10u);
+    const struct {
+        InputEvent::Kind kind;
+        int a;
+    } want[] = {{InputEvent::PadDown, pad::A},  {InputEvent::PadUp, pad::A},   {InputEvent::PadDown, pad::LeftShoulder},
+                {InputEvent::PadUp, pad::Right}, {InputEvent::KeyDown, 88},     {InputEvent::KeyUp, 88},
+                {InputEvent::KeyDown, 63},       {InputEvent::KeyDown, 59},     {InputEvent::KeyDown, 68},
+                {InputEvent::KeyDown, 87}};
+    for (size_t i = 0; i < in.events.size(); ++i) {
+        EXPECT_EQ(in.events[i].kind, want[i].kind) << i;
+        EXPECT_EQ(in.events[i].a, want[i].a) << i;
+    }
+    HeadlessPlatform p(60, parseScriptedInput("1 pad a down\n1 pad up down\n2 pad a up\n"));
+    p.start({});
+    EXPECT_EQ(p.padButtons(), 0);
+    p.pump();
+    EXPECT_EQ(p.padButtons(), pad::A | pad::Up);
+    p.pump();
+    EXPECT_EQ(p.padButtons(), pad::Up);
+}
+
 TEST(ScriptedInput, RefusesABadLineNamingIt) {
     const struct {
         const char* text;
@@ -62,6 +87,11 @@ TEST(ScriptedInput, RefusesABadLineNamingIt) {
         {"-1 wheel 1\n", "line 1: bad frame number '-1'"},
         {"1 wheel x\n", "line 1: wheel takes N"},
         {"\n\n1 scale 0\n", "line 3: scale takes a factor"},
+        {"1 pad z down\n", "line 1: unknown pad button 'z'"},
+        {"1 pad a\n", "line 1: pad takes BUTTON down|up"},
+        {"1 pad a down now\n", "line 1: pad takes BUTTON down|up"},
+        {"1 key f0\n", "line 1: unknown key 'f0'"},
+        {"1 key f012\n", "line 1: unknown key 'f012'"},
     };
     for (const auto& c : cases) {
         ScriptedInput in = parseScriptedInput(c.text);

@@ -268,6 +268,39 @@ TEST_F(SdlPlatformTest, PresentShowsThePictureUnderTheStrip) {
     EXPECT_EQ(surfacePixel(595, 100), 0x000000u);
 }
 
+TEST_F(SdlPlatformTest, NoticeLineLiesOverThePictureInTheWindowOnly) {
+    startWithMenu();
+    std::vector<uint32_t> frame(320 * 240, 0xFFFFFFFFu);
+    p.setNoticeLine("qarn: STORY.S(2): GRA:X がない");
+    p.present(frame.data(), 320, 240);
+    const int bottom = MenuStrip::kHeight + 240 - 2;
+    EXPECT_LT(surfacePixel(300, bottom) & 0xFF, 0x80u);                  // the dark line
+    EXPECT_EQ(surfacePixel(300, bottom - MenuStrip::kHeight), 0xFFFFFFu); // the picture above it
+    EXPECT_EQ(frame[size_t(238) * 320 + 300], 0xFFFFFFFFu);               // never drawn into the picture
+    p.setNoticeLine("");
+    p.present(frame.data(), 320, 240);
+    EXPECT_EQ(surfacePixel(300, bottom), 0xFFFFFFu);
+}
+
+TEST_F(SdlPlatformTest, WholeMultipleScalingCentresTheDoubledPicture) {
+    options.integerScale = true;
+    ASSERT_TRUE(p.start(options));
+    p.pump();
+    SDL_SetWindowSize(p.sdlWindow(), 700, 500); // room for twice 320 x 240, not more
+    std::vector<uint32_t> frame(320 * 240, 0xFFFF0000u);
+    p.present(frame.data(), 320, 240);
+    EXPECT_EQ(surfacePixel(29, 250), 0x000000u); // (700 - 640) / 2 = 30 columns of border
+    EXPECT_EQ(surfacePixel(30, 250), 0xFF0000u);
+    EXPECT_EQ(surfacePixel(669, 250), 0xFF0000u);
+    EXPECT_EQ(surfacePixel(670, 250), 0x000000u);
+    int x = 0, y = 0;
+    move(32, 12); // (32 - 30) / 2, (12 - 10) / 2
+    p.pump();
+    p.pointer(x, y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+}
+
 TEST_F(SdlPlatformTest, FullScreenHasNoStripAndAFixedScale) {
     options.windowed = false;
     p.menuBar().add("Quit", Codepage::Cp932);
@@ -310,6 +343,72 @@ TEST(WindowIcon, RoundedTileWithARing) {
     EXPECT_EQ(at(16, 1) >> 24, 255u);                   // opaque tile
     EXPECT_GT(at(15, 6) & 0xFF, 0xE0u);                 // the light ring (radius 8 above the centre)
     EXPECT_LT(at(15, 14) & 0xFF, 0xC0u);                // the dark hole inside it
+}
+
+TEST(WindowIcon, EveryThemeSizeIsTheSameDrawing) {
+    EXPECT_EQ(drawIcon(kWindowIconSize), drawWindowIcon());
+    for (int n : {16, 24, 48, 64, 128, 256}) {
+        const auto icon = drawIcon(n);
+        ASSERT_EQ(icon.size(), size_t(n) * n);
+        // Points of the 32-unit layout, scaled.
+        auto at = [&](double ux, double uy) { return icon[size_t(uy * n / 32) * n + size_t(ux * n / 32)]; };
+        EXPECT_EQ(at(0, 0) >> 24, 0u) << n;
+        EXPECT_EQ(at(31.9, 31.9) >> 24, 0u) << n;
+        EXPECT_EQ(at(16, 1) >> 24, 255u) << n;
+        EXPECT_GT(at(15, 6.5) & 0xFF, 0xE0u) << n;
+        EXPECT_LT(at(15, 14.5) & 0xFF, 0xC0u) << n;
+    }
+    EXPECT_EQ(drawIcon(0).size(), 1u); // sizes are clamped
+}
+
+} // namespace
+} // namespace qarn
+
+namespace qarn {
+namespace {
+
+TEST_F(SdlPlatformTest, PadButtonsLatchHidePointerAndParkItInThePicture) {
+    startWithMenu();
+    auto padButton = [&](bool down, uint8_t button, int which) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = which;
+        e.cbutton.button = button;
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    move(5, 5); // over the menu strip: above the picture
+    p.pump();
+    int x = 0, y = 0;
+    p.pointer(x, y);
+    EXPECT_LT(y, 0);
+    // A press and release between two reads still counts once.
+    padButton(true, SDL_CONTROLLER_BUTTON_A, 3);
+    padButton(false, SDL_CONTROLLER_BUTTON_A, 3);
+    padButton(true, SDL_CONTROLLER_BUTTON_DPAD_UP, 4);
+    p.pump();
+    EXPECT_EQ(p.padButtons(), pad::A | pad::Up);
+    EXPECT_EQ(p.padButtons(), pad::Up);
+    EXPECT_TRUE(p.padInUse());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    p.pointer(x, y);
+    EXPECT_EQ(x, 160); // the hidden pointer counts as the picture's centre
+    EXPECT_EQ(y, 120);
+    // A controller unplugged releases what it held.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 4;
+    SDL_PushEvent(&removed);
+    p.pump();
+    EXPECT_EQ(p.padButtons(), 0);
+    // The mouse takes over again.
+    move(10, 30);
+    p.pump();
+    EXPECT_FALSE(p.padInUse());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    p.pointer(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 30 - MenuStrip::kHeight);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "engine.h"
 #include "platform/headless_platform.h"
 #include "shell/startup.h"
+#include "script/interpreter.h"
 #include "support/game_fixture.h"
+#include "support/script_compile_helpers.h"
 
 namespace qarn {
 namespace {
@@ -193,6 +195,37 @@ TEST(Startup, ShiftHeldResetsTheScreenModeAndStops) {
     SettingsFile f;
     f.load(g.engine->options.settingsFile);
     EXPECT_EQ(f.dword("HKEY_CURRENT_USER\\Software\\GAME\\Title", "CFG_SCR"), 0);
+}
+
+TEST(Startup, ReloadStartsOverWithTheNewArchivesOrKeepsTheGame) {
+    StartupGame g;
+    g.writeGame();
+    ASSERT_TRUE(g.run());
+    Engine& e = *g.engine;
+    e.vars.v[3] = 9;
+    // The game maker rebuilds: a start script that sets V1.
+    auto compiled = test::compileUtf8({"!V1 = 7", "@STOP"});
+    ASSERT_TRUE(compiled.errors.empty());
+    const auto bytes = serializeCompiledScript(compiled.script);
+    writeFile(g.game / "qn_scr.qnd",
+              archive(ArchiveFamily::Script, {{"_start", std::string(bytes.begin(), bytes.end())}}));
+    std::string why;
+    ASSERT_TRUE(reloadGameFolder(e, &why)) << why;
+    EXPECT_EQ(e.scriptSlots[0].name, "_START");
+    EXPECT_EQ(e.vars.v[3], 0); // a new game
+    for (int i = 0; i < 5; ++i) scriptStep(e);
+    EXPECT_EQ(e.vars.v[1], 7);
+
+    // A folder caught without its scripts: the game goes on as it was.
+    std::filesystem::remove(g.game / "qn_scr.qnd");
+    e.vars.v[3] = 5;
+    const int32_t mode = e.game.mode, position = e.scriptSlots[0].position;
+    EXPECT_FALSE(reloadGameFolder(e, &why));
+    EXPECT_EQ(why, "the game's archives are missing");
+    EXPECT_EQ(e.vars.v[3], 5);
+    EXPECT_EQ(e.scriptSlots[0].name, "_START");
+    EXPECT_EQ(e.scriptSlots[0].position, position);
+    EXPECT_EQ(e.game.mode, mode);
 }
 
 TEST(Startup, NewGameResetClearsGameBanksAndSetsColours) {

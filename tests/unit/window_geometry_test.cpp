@@ -12,6 +12,7 @@ TEST(WindowGeometry, PictureIsScaledCentredAndBelowTheStrip) {
     struct Case {
         int cw, ch, gw, gh, strip;
         PictureRect want;
+        bool wholeMultiple = false;
     };
     const Case cases[] = {
         {640, 480, 640, 480, 0, {0, 0, 640, 480}},
@@ -21,9 +22,15 @@ TEST(WindowGeometry, PictureIsScaledCentredAndBelowTheStrip) {
         {640, 600, 640, 480, 0, {0, 60, 640, 480}},     // bars above and below
         {800, 600, 1280, 720, 22, {0, 86, 800, 450}},
         {100, 10, 640, 480, 22, {50, 22, 0, 0}},        // no room below the strip
+        // Whole multiples: the largest that fits, centred.
+        {640, 480, 640, 480, 0, {0, 0, 640, 480}, true},
+        {1000, 742, 640, 480, 22, {180, 142, 640, 480}, true}, // 1.5 times fits: shown once
+        {1280, 982, 640, 480, 22, {0, 22, 1280, 960}, true},   // exactly twice
+        {1920, 1080, 640, 480, 0, {320, 60, 1280, 960}, true}, // twice fits, three times does not
+        {320, 262, 640, 480, 22, {0, 22, 320, 240}, true},     // smaller than the game: fitted
     };
     for (const Case& c : cases) {
-        const PictureRect r = pictureRect(c.cw, c.ch, c.gw, c.gh, c.strip);
+        const PictureRect r = pictureRect(c.cw, c.ch, c.gw, c.gh, c.strip, c.wholeMultiple);
         EXPECT_EQ(r.x, c.want.x) << c.cw << "x" << c.ch;
         EXPECT_EQ(r.y, c.want.y) << c.cw << "x" << c.ch;
         EXPECT_EQ(r.width, c.want.width) << c.cw << "x" << c.ch;

@@ -19,11 +19,17 @@
 // end, so a build that fails leaves the old game folder as it was; files of
 // the old folder that a build does not make (saves, for instance) are
 // carried over.
+//
+// On a terminal the build shows its progress on one line of standard error
+// (scripts compiled, pictures packed); every build ends with a one-line
+// summary on standard output.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+
+#include <cstdarg>
 
 #include "platform/atomic_file.h"
 #include "platform/game_folder.h"
@@ -205,6 +211,39 @@ bool replaceFolder(const fs::path& built, const fs::path& game, std::string& err
     return !ec;
 }
 
+// The progress line: shown and rewritten in place only when standard error
+// is a terminal, and cleared before anything else is printed.
+class Progress {
+public:
+    Progress() : shown_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { clear(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void step(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        if (!shown_) return;
+        char line[200];
+        va_list ap;
+        va_start(ap, format);
+        std::vsnprintf(line, sizeof line, format, ap);
+        va_end(ap);
+        // The cursor goes back to the line's start, so that a message of
+        // the compiler or packer written meanwhile replaces the line.
+        std::fprintf(stderr, "\r\033[Kqnd build: %s\r", line);
+        std::fflush(stderr);
+        dirty_ = true;
+    }
+    void clear() {
+        if (!dirty_) return;
+        std::fputs("\033[K", stderr);
+        std::fflush(stderr);
+        dirty_ = false;
+    }
+
+private:
+    bool shown_;
+    bool dirty_ = false;
+};
+
 } // namespace
 
 int cmdBuild(const Args& args) {
@@ -273,11 +312,17 @@ int cmdBuild(const Args& args) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         if (stem == "_DEF") defPath = s;
     }
+    Progress progress;
+    size_t scriptCount = 0, pictureCount = 0, archiveCount = 1, packCount = 0;
+    progress.step("compiling %zu scripts", sources.size());
     auto compiled = compileIn(staging.path() / "scripts", sources, compileOptions, {}, compileFailed);
+    progress.clear();
     if (!compiled) {
         std::fprintf(stderr, "qnd build: cannot create a staging folder\n");
         return 1;
     }
+    scriptCount += compiled->size();
+    progress.step("%zu scripts compiled; packing qn_scr.qnd", scriptCount);
     if (int rc = pack("script", out.path() / "qn_scr.qnd", *compiled, key); rc != 0) return rc;
 
     // The other archives, where the source folder has them. Scripts of the
@@ -296,18 +341,25 @@ int cmdBuild(const Args& args) {
             std::vector<std::string> scripts, others;
             for (auto& f : files) (upperExtension(f) == ".S" ? scripts : others).push_back(f);
             if (!scripts.empty()) {
+                progress.step("%zu scripts compiled; compiling %zu append scripts", scriptCount, scripts.size());
                 auto cmp = compileIn(staging.path() / "append", scripts, compileOptions, defPath, compileFailed);
+                progress.clear();
                 if (!cmp) {
                     std::fprintf(stderr, "qnd build: cannot create a staging folder\n");
                     return 1;
                 }
+                scriptCount += cmp->size();
                 others.insert(others.end(), cmp->begin(), cmp->end());
             }
             files = std::move(others);
         }
         if (files.empty()) continue;
+        if (a.kind == std::string("image")) pictureCount = files.size();
+        progress.step("%zu scripts compiled, %zu pictures; packing %s (%zu files)", scriptCount, pictureCount,
+                      a.archive.c_str(), files.size());
         if (int rc = pack(a.kind, out.path() / a.archive, files, ""); rc != 0)
             return rc;
+        ++archiveCount;
     }
 
     // Kit packs are plain folders.
@@ -315,18 +367,25 @@ int cmdBuild(const Args& args) {
         std::string name = entry.path().filename().string();
         if (!entry.is_directory() || !name.starts_with("qn_")) continue;
         std::string why;
+        progress.step("copying %s", printable(name).c_str());
+        ++packCount;
         if (!copyFolder(entry.path(), out.path() / name, why)) {
+            progress.clear();
             std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", printable(name).c_str(), printable(why).c_str());
             return 1;
         }
     }
 
+    progress.clear();
     std::string error;
     if (!replaceFolder(out.path(), game, error)) {
         std::fprintf(stderr, "qnd build: %s\n", printable(error).c_str());
         return 1;
     }
     out.release();
+    std::printf("qnd build: %s: %zu scripts compiled, %zu pictures packed, %zu archives, %zu kit packs%s\n",
+                printable(game.string()).c_str(), scriptCount, pictureCount, archiveCount, packCount,
+                compileFailed ? "; the compiler reported errors (above)" : "");
     return compileFailed ? 1 : 0;
 }
 

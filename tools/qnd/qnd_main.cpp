@@ -9,6 +9,7 @@ namespace qnd {
 
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> table = {
+        {"new", "DIR", cmdNew},
         {"build", "[--utf8] [--script-key KEY] SRC_DIR GAME_DIR", cmdBuild},
         {"pack", "script|append|image|music|movie OUT.qnd [--script-key KEY] [--kind N] FILES...", cmdPack},
         {"ls", "ARCHIVE", cmdLs},

@@ -2,6 +2,7 @@
 @BG SF80
 !V40 = V21 * 2
 夜が明けた。
+@CALL keeper_log
 海の向こうに船が見える。
 @CALL transitions
 @SLEEP 100
