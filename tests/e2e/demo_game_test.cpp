@@ -21,9 +21,10 @@ TEST(DemoGame, BuildsAndStarts) {
 
     std::filesystem::create_directories(home / "run");
     std::string dump = (home / "state.json").string();
-    // The player clicks through the four pages of the story.
-    test::writeFile(home / "events.txt", "40 click left\n60 click left\n80 click left\n100 click left\n");
-    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "200", "--events",
+    // The player clicks through the four pages of the story, each once it
+    // has been typed out.
+    test::writeFile(home / "events.txt", "60 click left\n130 click left\n200 click left\n270 click left\n");
+    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "340", "--events",
                                            (home / "events.txt").string(), "--dump-state", dump, game},
                                 {{"XDG_RUNTIME_DIR", (home / "run").string()},
                                  {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -32,7 +33,7 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::string json = test::readFile(dump);
-    EXPECT_NE(json.find("\"frame\": 200"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"frame\": 340"), std::string::npos) << json;
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
