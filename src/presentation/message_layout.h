@@ -77,6 +77,7 @@ struct TextItem {
     uint32_t code = 0;      // the character
     int image = -1, graphic = -1; // the glyph of a kind-0 item (owned by the item)
     int width = 0, height = 0;    // its cell
+    int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0; // the part of the cell with alpha
     uint32_t colour = 0;    // 0xAARRGGBB
     int x = 0, y = 0;       // inside the text area
     int line = 0;           // 1-based; 0 for ruby and enlarged glyphs

@@ -94,6 +94,32 @@ void releaseItems(Engine& e) {
     e.message.firstDrawn = 0;
 }
 
+// The rectangle of a glyph picture whose pixels have alpha: drawing only it
+// gives the same picture with fewer pixels.
+void findInk(Engine& e, int image, TextItem& item) {
+    item.inkX = item.inkY = item.inkWidth = item.inkHeight = 0;
+    int w = 0, h = 0;
+    if (image < 0 || e.graphics.imageSize(image, w, h) != 0) return;
+    const uint8_t* row = e.graphics.imagePixels(image);
+    const int pitchBytes = e.graphics.imagePitch(image);
+    int x1 = w, y1 = h, x2 = 0, y2 = 0;
+    for (int y = 0; y < h && row; ++y, row += pitchBytes) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(row);
+        for (int x = 0; x < w; ++x)
+            if (px[x] >> 24) {
+                x1 = std::min(x1, x);
+                x2 = std::max(x2, x + 1);
+                y1 = std::min(y1, y);
+                y2 = std::max(y2, y + 1);
+            }
+    }
+    if (x2 <= x1) return;
+    item.inkX = x1;
+    item.inkY = y1;
+    item.inkWidth = x2 - x1;
+    item.inkHeight = y2 - y1;
+}
+
 // The glyph pictures of the items laid out from `from` on.
 void makeItemGlyphs(Engine& e, size_t from) {
     auto& items = e.message.layout.items;
@@ -105,11 +131,16 @@ void makeItemGlyphs(Engine& e, size_t from) {
             item.width = style.cellWidth;
             item.height = style.cellHeight;
         }
-        if (item.kind != 0) continue;
+        if (item.kind != 0) {
+            const size_t k = size_t(item.kind - kFirstHiraganaKind);
+            findInk(e, k < e.glyphs.hiraganaImages.size() ? e.glyphs.hiraganaImages[k] : -1, item);
+            continue;
+        }
         if (item.size == 0) {
             const GlyphGraphic g = makeGlyphGraphic(e, item.code);
             item.image = g.image;
             item.graphic = g.graphic;
+            findInk(e, item.image, item);
             continue;
         }
         const SizedGlyph glyph = renderSizedGlyph(e, item.code, item.size);
@@ -124,6 +155,7 @@ void makeItemGlyphs(Engine& e, size_t from) {
             px[k] = a << 24 | g << 16 | g << 8 | g;
         }
         item.graphic = e.graphics.makeGraphicFromImage(item.image);
+        findInk(e, item.image, item);
     }
 }
 
@@ -325,6 +357,7 @@ void drawItem(Engine& e, const TextItem& item, int alpha) {
     if (graphic < 0) return;
     Graphics& g = e.graphics;
     const int h = std::min<int32_t>(item.countdown, 255);
+    if (item.effect == 0 && item.inkWidth <= 0) return;
     g.setBlendMode(BlendMode::Alpha, alpha * (255 - h) / 255);
     g.setDrawBright(int(item.colour >> 16 & 0xFF), int(item.colour >> 8 & 0xFF), int(item.colour & 0xFF));
     const int wx = e.shell.drawOffsetX + sv(e, sysval::WindowX) + sv(e, sysval::TextX);
@@ -354,7 +387,10 @@ void drawItem(Engine& e, const TextItem& item, int alpha) {
         if (sw > 0 && sh > 0) g.drawStretched(cx - sw / 2, cy - sh / 2, cx - sw / 2 + sw, cy - sh / 2 + sh, graphic, true);
         break;
     }
-    default: g.draw(x, y, graphic, true); break;
+    default:
+        if (item.inkWidth > 0)
+            g.drawRect(x + item.inkX, y + item.inkY, item.inkX, item.inkY, item.inkWidth, item.inkHeight, graphic, true);
+        break;
     }
 }
 
