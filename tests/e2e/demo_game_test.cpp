@@ -16,15 +16,16 @@ TEST(DemoGame, BuildsAndStarts) {
     for (const char* f : {"_CONFIG.QND", "qn_scr.qnd"}) EXPECT_TRUE(std::filesystem::exists(home / "demo" / f)) << f;
 
     auto listing = test::runProcess(QND_BIN, {"ls", game + "/qn_scr.qnd"});
-    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "DAWN"})
+    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "MESSAGE", "DAWN"})
         EXPECT_NE(listing.out.find(s), std::string::npos) << s;
 
     std::filesystem::create_directories(home / "run");
     std::string dump = (home / "state.json").string();
-    // The player clicks through the four pages of the story, each once it
-    // has been typed out.
-    test::writeFile(home / "events.txt", "60 click left\n130 click left\n200 click left\n270 click left\n");
-    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "340", "--events",
+    // The player clicks through the six pages of the story, each once it
+    // has been typed out (the keeper's second page is slow and waits).
+    test::writeFile(home / "events.txt",
+                    "60 click left\n230 click left\n300 click left\n370 click left\n440 click left\n510 click left\n");
+    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "580", "--events",
                                            (home / "events.txt").string(), "--dump-state", dump, game},
                                 {{"XDG_RUNTIME_DIR", (home / "run").string()},
                                  {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -33,7 +34,7 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::string json = test::readFile(dump);
-    EXPECT_NE(json.find("\"frame\": 340"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"frame\": 580"), std::string::npos) << json;
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
