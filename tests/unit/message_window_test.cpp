@@ -148,5 +148,121 @@ TEST(MessageWindow, ClsRecordsTheMessageWithItsSpeakerAndVoices) {
     EXPECT_EQ(w.m.nameState, NameShownUntilText);
 }
 
+TEST(MessageWindowFade, OpensAndClosesOverItsFramesOrAtOnce) {
+    const struct {
+        bool open;
+        int time;
+        bool skip;
+        int frames;
+    } cases[] = {
+        {true, 600, false, 10}, {true, 100, false, 0}, {true, 600, true, 0},
+        {false, 600, false, 10}, {false, 119, false, 0}, {false, 600, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.open << " " << c.time << " " << c.skip);
+        test::TestEngine t;
+        Engine& e = *t;
+        e.vars.g[setting::WindowOpacity] = 200;
+        e.vars.s[sysval::WindowSetting] = c.open ? 0 : 1;
+        e.message.fadeValue = c.open ? 0 : 65535;
+        e.message.skip = c.skip;
+        if (c.open) openMessageWindow(e, c.time);
+        else closeMessageWindow(e, c.time);
+        // Closing clears the visible flag at once; opening sets it at the end.
+        EXPECT_EQ(e.vars.s[sysval::WindowSetting], c.open && c.frames == 0 ? 1 : 0);
+        int frames = 0;
+        while (messageWindowFadeRunning(e) && frames < 100) {
+            drawMessageWindow(e);
+            EXPECT_TRUE(e.message.shownThisFrame);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(e.message.fadeValue, c.open ? 65535 : 0);
+        EXPECT_EQ(e.vars.s[sysval::WindowSetting], c.open ? 1 : 0);
+        drawMessageWindow(e);
+        EXPECT_EQ(e.message.shownThisFrame, c.open);
+        if (c.open) {
+            EXPECT_EQ(e.message.windowAlpha, 200);
+        }
+    }
+    // Half-way through an opening fade the window and the text are half shown.
+    test::TestEngine t;
+    Engine& e = *t;
+    e.vars.g[setting::WindowOpacity] = 255;
+    e.message.fadeValue = 0;
+    openMessageWindow(e, 600);
+    for (int i = 0; i < 5; ++i) drawMessageWindow(e);
+    EXPECT_EQ(e.message.fadeValue, 5 * (65535 / 10));
+    EXPECT_EQ(e.message.textAlpha, 5 * (65535 / 10) >> 8);
+    EXPECT_EQ(e.message.windowAlpha, 5 * (65535 / 10) * 255 >> 16);
+}
+
+TEST(MessageWindowTypes, GeometryOfTheTypesAndTheFaceIndent) {
+    test::TestEngine t;
+    Engine& e = *t;
+    e.config.normalWindow = {20, 30, 25, 3, 600, 120, 10, 350, 540, 100, 30, 8};
+    e.config.fullWindow = {24, 36, 30, 10, 0, 0, 0, 0, 600, 400, 20, 40};
+    e.config.namePlate = {0, 0, 12, -30, 0, 0, 0, 0};
+    e.vars.s[sysval::MessageWindowType] = -1;
+    auto s = [&](int n) { return e.vars.s[size_t(n)]; };
+    selectMessageWindowType(e, 0);
+    EXPECT_EQ(s(sysval::MessageWindowType), 0);
+    EXPECT_EQ(s(sysval::WindowX), 10);
+    EXPECT_EQ(s(sysval::WindowY), 350);
+    EXPECT_EQ(s(sysval::LineColumns), 25);
+    EXPECT_EQ(s(sysval::NameY), -30);
+    selectMessageWindowType(e, 1);
+    EXPECT_EQ(s(sysval::WindowY), 0);
+    EXPECT_EQ(s(sysval::CharacterPitch), 24);
+    EXPECT_EQ(s(sysval::WindowLines), 10);
+    EXPECT_EQ(s(sysval::TextY), 40);
+    // CHG_TW: type 2 with its geometry, the pitches of type 0; the derived C and L.
+    e.config.deriveColumnsLines = 1;
+    changeMessageWindowType(e, "TW_X", {5, 300, 15, 10, 400, 130, 7, -20, 380, 100});
+    EXPECT_EQ(s(sysval::MessageWindowType), 2);
+    EXPECT_EQ(s(sysval::CharacterPitch), 20);
+    EXPECT_EQ(s(sysval::WindowY), 300);
+    EXPECT_EQ(s(sysval::ClickMarkY), 100);
+    EXPECT_EQ(s(sysval::LineColumns), 400 / 20 - 1);
+    EXPECT_EQ(s(sysval::WindowLines), (130 - 10) / 30);
+    // A face of width 100 shortens the line when the configuration asks for it.
+    setMessageFaceIndent(e, 100);
+    EXPECT_EQ(s(sysval::LineColumns), 19);
+    e.config.faceTextIndent = 1;
+    setMessageFaceIndent(e, 100);
+    EXPECT_EQ(e.message.faceIndent, 100);
+    EXPECT_EQ(s(sysval::LineColumns), (400 - 100) / 20 - 1);
+    showMessageText(e, test::sjis("あ"), int32_t(0xFFFFFFFF));
+    ASSERT_EQ(e.message.layout.items.size(), 1u);
+    EXPECT_EQ(e.message.layout.items[0].x, 100);
+    setMessageFaceIndent(e, 0);
+    EXPECT_EQ(s(sysval::LineColumns), 400 / 20 - 1);
+    // A pitch of 0 from a bad saved game divides nothing by zero.
+    e.vars.s[sysval::CharacterPitch] = 0;
+    setMessageFaceIndent(e, 50);
+    EXPECT_EQ(s(sysval::LineColumns), 400 - 50 - 1);
+}
+
+TEST(MessageWindowNames, ShownHiddenAndKeptUntilTheNextText) {
+    test::TestEngine t;
+    Engine& e = *t;
+    e.vars.s[sysval::CharacterPitch] = 20;
+    showSpeakerName(e, test::sjis("ミナト"), int32_t(0xFFFFFFFF));
+    EXPECT_EQ(e.message.nameState, NameShown);
+    EXPECT_GE(e.message.namePicture.graphic, 0);
+    endMessagePage(e);
+    EXPECT_EQ(e.message.nameState, NameShownUntilText);
+    EXPECT_EQ(heldTextState(e), NameShownUntilText);
+    showMessageText(e, test::sjis("あ"), int32_t(0xFFFFFFFF));
+    EXPECT_EQ(e.message.nameState, NameHidden);
+    // Hidden at CLS with S40 = 1.
+    showSpeakerName(e, test::sjis("ミナト"), int32_t(0xFFFFFFFF));
+    e.vars.s[sysval::ClearNameAtCls] = 1;
+    endMessagePage(e);
+    EXPECT_EQ(e.message.nameState, NameHidden);
+    showSpeakerName(e, "", 0);
+    EXPECT_EQ(e.message.namePicture.graphic, -1);
+}
+
 } // namespace
 } // namespace qarn
