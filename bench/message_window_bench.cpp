@@ -7,8 +7,6 @@
 // real atlas of size 24.
 #include "bench_support.h"
 
-#include <chrono>
-
 #include "engine.h"
 #include "platform/headless_platform.h"
 #include "platform/text_encoding.h"
@@ -56,16 +54,7 @@ std::string line30(int k) {
 
 template <typename Work>
 void run(benchmark::State& state, Work work) {
-    const double copy = bench::memcpySeconds(kW, kH);
-    double total = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["x_memcpy"] = total / double(state.iterations()) / copy;
-    state.counters["ms"] = total / double(state.iterations()) * 1000;
+    state.counters["ms"] = bench::timedBesideMemcpy(state, kW, kH, work) * 1000;
 }
 
 void BM_MessageLayout(benchmark::State& state) {

@@ -17,10 +17,17 @@ constexpr uint32_t kNoLineStart[] = {
 
 bool isBreakLetter(char c) { return c == 'n' || c == 'N'; }
 
-// The width of a run of text in half-width units (tags and break markers
-// count nothing).
-int runWidth(std::string_view text) {
-    int width = 0;
+// Appends the character at i to `out`; the index after it.
+size_t appendCharacter(std::string& out, std::string_view text, size_t i) {
+    size_t len = 0;
+    sjisCodeAt(text, i, len);
+    out.append(text.substr(i, len));
+    return i + len;
+}
+
+// The characters of a text without its tags and break markers.
+std::string plainCharacters(std::string_view text) {
+    std::string out;
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '[') {
             const size_t end = tagEnd(text, i);
@@ -33,8 +40,19 @@ int runWidth(std::string_view text) {
             i += 2;
             continue;
         }
+        i = appendCharacter(out, text, i);
+    }
+    return out;
+}
+
+// The width of a run of text in half-width units (tags and break markers
+// count nothing).
+int runWidth(std::string_view text) {
+    const std::string plain = plainCharacters(text);
+    int width = 0;
+    for (size_t i = 0; i < plain.size();) {
         size_t len = 0;
-        sjisCodeAt(text, i, len);
+        sjisCodeAt(plain, i, len);
         width += len == 2 ? 2 : 1;
         i += len;
     }
@@ -52,10 +70,7 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
             i += pattern.size();
             continue;
         }
-        size_t len = 0;
-        sjisCodeAt(text, i, len);
-        out.append(text.substr(i, len));
-        i += len;
+        i = appendCharacter(out, text, i);
     }
     return out;
 }
@@ -198,35 +213,14 @@ std::string backlogText(const std::vector<std::string>& lines, std::string& voic
                 continue;
             }
         }
-        size_t len = 0;
-        sjisCodeAt(joined, i, len);
-        text.append(joined, i, len);
-        i += len;
+        i = appendCharacter(text, joined, i);
     }
     // Doubled line breaks reduced.
     std::string single;
     for (char c : text)
         if (c != '\n' || single.empty() || single.back() != '\n') single += c;
     // The break markers and the remaining tags removed.
-    std::string out;
-    for (size_t i = 0; i < single.size();) {
-        if (single[i] == '[') {
-            const size_t end = tagEnd(single, i);
-            if (end != std::string::npos) {
-                i = end + 1;
-                continue;
-            }
-        }
-        if (lineBreakAt(single, i)) {
-            i += 2;
-            continue;
-        }
-        size_t len = 0;
-        sjisCodeAt(single, i, len);
-        out.append(single, i, len);
-        i += len;
-    }
-    return out;
+    return plainCharacters(single);
 }
 
 } // namespace qarn
