@@ -4,6 +4,8 @@
 // skip mode at unread text, the backlog entry of CLS).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "shell/shell_state.h"
@@ -146,6 +148,41 @@ TEST(MessageWindow, ClsRecordsTheMessageWithItsSpeakerAndVoices) {
     EXPECT_EQ(w.e.backlog.speakers[0], test::sjis("ミナト,V000,v001"));
     EXPECT_TRUE(w.m.layout.items.empty());
     EXPECT_EQ(w.m.nameState, NameShownUntilText);
+}
+
+TEST(MessageWindow, ReadTextTakesTheReadColourWhenTheSettingAsks) {
+    const struct {
+        bool read;
+        int setting;
+        uint32_t colour;
+    } cases[] = {{false, 1, 0xFF102030}, {true, 0, 0xFF102030}, {true, 1, 0xFF405060}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read * 10 + c.setting);
+        Window w({"あ"});
+        w.e.vars.s[sysval::TextColours] = int32_t(0xFF102030);
+        w.e.vars.s[sysval::ReadTextColour] = int32_t(0xFF405060);
+        w.e.vars.g[setting::ReadColour] = c.setting;
+        if (c.read) std::fill(w.e.vars.readFlags.begin(), w.e.vars.readFlags.begin() + 4, uint8_t(0xFF));
+        ASSERT_GT(w.framesUntilText(), 0);
+        EXPECT_EQ(w.item(0).colour, c.colour);
+    }
+}
+
+TEST(MessageWindow, LinesLaidOutAtOnceStopAtTheLastLineAndRunNoCommand) {
+    test::TestEngine t;
+    Engine& e = *t;
+    e.vars.s[sysval::CharacterPitch] = 20;
+    e.vars.s[sysval::LinePitch] = 30;
+    e.vars.s[sysval::LineColumns] = 10;
+    e.vars.s[sysval::WindowLines] = 2;
+    layoutLinesAtOnce(e, {test::sjis("あ[SE X]い"), test::sjis("[C 0f0]う"), test::sjis("え")}, 0xFF112233);
+    const auto& items = e.message.layout.items;
+    ASSERT_EQ(items.size(), 4u);
+    for (const TextItem& item : items) EXPECT_EQ(item.countdown, 0);
+    EXPECT_EQ(items[0].colour, 0xFF112233u);
+    EXPECT_EQ(items[3].colour, 0xFF00F000u);
+    EXPECT_EQ(e.message.typing, DisplayFinished);
+    EXPECT_TRUE(e.message.lines.empty());
 }
 
 TEST(MessageWindowFade, OpensAndClosesOverItsFramesOrAtOnce) {
