@@ -150,6 +150,33 @@ TEST(MessageWindow, ClsRecordsTheMessageWithItsSpeakerAndVoices) {
     EXPECT_EQ(w.m.nameState, NameShownUntilText);
 }
 
+TEST(MessageWindow, ClickAndVoiceWaitsHoldTheRestOfTheText) {
+    // "=": the message pauses until a button press.
+    Window w({"あ[=]い"});
+    ASSERT_GT(w.framesUntilText(), 0);
+    w.frames(30);
+    EXPECT_EQ(w.e.game.clickState, ClickAwaited);
+    EXPECT_GT(w.item(1).countdown, 0);
+    EXPECT_EQ(w.m.typing, DisplayAppearing);
+    w.te.platform.setButtons(ButtonLeft);
+    w.frames(1);
+    w.te.platform.setButtons(0);
+    w.frames(2);
+    EXPECT_EQ(w.e.game.clickState, ClickNone);
+    EXPECT_EQ(w.m.typing, DisplayFinished);
+    EXPECT_EQ(w.e.game.waitKind, WaitPageClick); // the click did not end the page
+    // "U" after a voice tag: the voice's first second (16 ms a frame).
+    Window v({"[cv a][U]い"});
+    ASSERT_GT(v.framesUntilText(), 0);
+    int frames = 0;
+    while (v.item(1).countdown > 0 && frames < 200) {
+        v.frames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, 1000 / 16 - 1);
+    EXPECT_LE(frames, 1000 / 16 + 2);
+}
+
 TEST(MessageWindow, ReadTextTakesTheReadColourWhenTheSettingAsks) {
     const struct {
         bool read;
