@@ -240,13 +240,18 @@ int loadedType(const Engine& e) {
     return t >= 0 && t <= 2 ? t : -1;
 }
 
-// Until a window type has been selected the window is the normal one.
+// Until a window type has been selected the window is the normal one: its
+// pictures are loaded, and its geometry unless the window already has one.
 void ensureWindowType(Engine& e) {
-    if (!e.message.systemPicturesLoaded) {
-        const int t = loadedType(e);
-        sv(e, sysval::MessageWindowType) = -1;
-        selectMessageWindowType(e, t < 0 ? 0 : t);
+    if (e.message.systemPicturesLoaded) return;
+    int t = loadedType(e);
+    if (t < 0) t = 0;
+    sv(e, sysval::MessageWindowType) = t;
+    if (sv(e, sysval::CharacterPitch) == 0 && sv(e, sysval::LinePitch) == 0) {
+        loadGeometry(e, t);
+        deriveColumnsAndLines(e);
     }
+    loadTypePictures(e, t);
 }
 
 bool windowVisible(const Engine& e) { return sv(e, sysval::WindowSetting) != 0; }
