@@ -57,6 +57,7 @@ struct MessageGame : testing::Test, test::HeadlessHome {
                       std::to_string(textSpeed) +
                       "\n"
                       "normal_window = 22, 30, 20, 3, 600, 120, 20, 340, 560, 100, 20, 10\n"
+                      "full_window = 24, 36, 20, 10, 0, 0, 0, 0, 600, 400, 40, 40\n"
                       "name_plate = 200, 42, 10, -36, 0, 0, 0, 0\n"
                       "click_mark_images = 2\nclick_mark_frames = 8\nclick_mark_x = 560\nclick_mark_y = 90\n"
                       "text_colours = 00ff0000, 00c0c0c0, 00ffffff, 00ffff00, 00ffffff, 00ffff00, 00ffffff, "
@@ -179,6 +180,25 @@ TEST_F(MessageGame, AWaitTagHoldsTheRestForTenFramesOrThreeWithTheRightButton) {
         ASSERT_GT(firstAt, 0);
         EXPECT_EQ(secondAt - firstAt, c.frames);
     }
+}
+
+TEST_F(MessageGame, WindowTypesAndClosing) {
+    // Full screen: no window picture, the text at the full-screen text offset.
+    play({"@BG S000", "@TW_MODE 1", "あいう"}, 30, {20});
+    EXPECT_EQ(pixel(20, kWinX + 2, kWinY + 2), 0u);
+    EXPECT_GT(redPixels(20, {40, 40 + 12, 40 + 3 * 24 + 10, 40 + 12 + 42}), 100);
+    EXPECT_TRUE(dumps("\"windowType\": 1")) << json;
+    // CHG_TW: a window picture of its own at its own place.
+    picture("TW_B", 300, 100, 0xFF003366);
+    play({"@BG S000", "@CHG_TW TW_B,100,50,10,10,280,80,0,-30,250,60", "あいう"}, 30, {20});
+    EXPECT_EQ(pixel(20, 102, 52), 0x003366u);
+    EXPECT_GT(redPixels(20, {110, 50 + 10 + 12, 110 + 66 + 10, 50 + 10 + 12 + 42}), 100);
+    EXPECT_EQ(pixel(20, kWinX + 2, kWinY + 2), 0u);
+    // Closed after the page: neither the window nor its text.
+    play({"@BG S000", "あいう", "@WIN_CLOSE 0", "@SLEEP 2000"}, 40, {20, 35}, "25 click left\n");
+    EXPECT_EQ(pixel(20, kWinX + 2, kWinY + 2), 0x282828u);
+    EXPECT_EQ(pixel(35, kWinX + 2, kWinY + 2), 0u);
+    EXPECT_TRUE(dumps("\"visible\": 0")) << json;
 }
 
 TEST_F(MessageGame, CtrlSkipsThroughTheText) {
