@@ -29,6 +29,24 @@ inline double memcpySeconds(int w, int h) {
     return t;
 }
 
+// Runs `work` once an iteration, timing each run; sets the counter
+// "x_memcpy" (the mean time over a w x h memcpy measured just before) and
+// returns the mean time in seconds.
+template <typename Work>
+double timedBesideMemcpy(benchmark::State& state, int w, int h, Work work) {
+    const double copy = memcpySeconds(w, h);
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        benchmark::ClobberMemory();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double mean = state.iterations() > 0 ? total / double(state.iterations()) : 0;
+    state.counters["x_memcpy"] = mean / copy;
+    return mean;
+}
+
 // A graphic of noise (with alpha, the alpha byte is noise too).
 inline int makePicture(Graphics& g, int w, int h, bool alpha, uint32_t seed) {
     std::mt19937 rng(seed);

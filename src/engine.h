@@ -9,6 +9,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "presentation/backlog.h"
 #include "presentation/message_window.h"
 #include "script/interpreter.h"
 #include "script/variable_banks.h"
@@ -49,6 +50,7 @@ struct Engine {
     Random random;
     EngineOptions options;
     MessageWindowState message;
+    BacklogState backlog;
     InterpreterState interp;
     ChoiceState choice;
     ScriptErrorSink scriptErrors;

@@ -227,7 +227,7 @@ void composeFrame(Engine& e) {
         // 7. The message window with the face picture, and the window parts.
         if (gm.overlay != OverlayBacklog) {
             drawMessageWindow(e);
-            drawFace(e, o);
+            if (messageWindowShown(e)) drawFace(e, o);
             drawNamePlate(e);
             drawWindowParts(e);
         }

@@ -16,6 +16,7 @@
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "engine.h"
+#include "presentation/message_window.h"
 
 namespace qarn {
 namespace {
@@ -149,6 +150,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     // 2. Window graphics and the shared hiragana glyphs.
     recreateWindowGraphics(e);
     recreateHiraganaGraphics(e);
+    recreateMessageWindowGraphics(e);
     // 3. Caches and objects.
     emptyLayerCaches(e);
     reloadObjectGraphics(e);

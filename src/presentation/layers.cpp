@@ -832,6 +832,7 @@ void showFace(Engine& e, const std::string& nameIn, int effect) {
     releaseFaceGraphics(e);
     if (name.empty()) {
         f.layerCount = 0;
+        setMessageFaceIndent(e, 0);
         return;
     }
     SetMember face{name, 0, 0}, part;
@@ -848,6 +849,7 @@ void showFace(Engine& e, const std::string& nameIn, int effect) {
     int w = 0, h = 0;
     f.image = loadHeld(e, face.image, w, h);
     if (f.image < 0) {
+        setMessageFaceIndent(e, 0);
         if (isSet) {
             f.layerCount = 0;
             f.name.clear();
@@ -882,6 +884,7 @@ void showFace(Engine& e, const std::string& nameIn, int effect) {
         break;
     }
     if (e.config.faceTextIndent != 0) f.width = w;
+    setMessageFaceIndent(e, w);
     f.alpha = 255;
     runEffect(e, effect);
 }

@@ -154,7 +154,9 @@ StepEnd runCHG_TW(StepContext& c) {
 
 StepEnd runTW_MODE(StepContext& c) {
     int kind = c.u8();
-    if (c.ok()) changeWindow(c.engine, kind);
+    if (!c.ok()) return StepEnd::Normal;
+    selectMessageWindowType(c.engine, kind);
+    changeWindow(c.engine, kind);
     return StepEnd::Normal;
 }
 

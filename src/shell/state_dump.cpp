@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
 #include "presentation/layers.h"
+#include "script/setting_values.h"
 #include "script/system_values.h"
 #include "script/variable_banks.h"
 
@@ -267,6 +268,78 @@ void appendPlayerServices(std::string& out, const Engine& e) {
            "},\n";
 }
 
+// The characters of the message window from the first drawn item on (the
+// ones fully shown when `shownOnly`), a line break between lines.
+std::string windowText(const Engine& e, bool shownOnly) {
+    const MessageWindowState& m = e.message;
+    std::string text;
+    int line = -1;
+    for (size_t i = m.firstDrawn; i < m.layout.items.size(); ++i) {
+        const TextItem& item = m.layout.items[i];
+        if (item.kind == 1 || item.ruby || (shownOnly && item.countdown != 0)) continue;
+        if (item.line > 0) {
+            if (line > 0 && item.line != line) text += '\n';
+            line = item.line;
+        }
+        if (item.code > 0xFF) text += char(item.code >> 8);
+        text += char(item.code & 0xFF);
+    }
+    return text;
+}
+
+void appendMessageWindowState(std::string& out, const Engine& e) {
+    const MessageWindowState& m = e.message;
+    auto text = [&](const char* key, const std::string& sjis) {
+        out += key;
+        appendJsonString(out, toUtf8(sjis));
+    };
+    auto number = [&](const char* key, long v) { out += key + std::to_string(v); };
+    std::string whole;
+    for (size_t i = 0; i < m.lines.size(); ++i) whole += (i ? "\n" : "") + m.lines[i];
+    size_t characters = 0, shown = 0;
+    for (const TextItem& item : m.layout.items) {
+        if (item.kind == 1 || item.ruby) continue;
+        ++characters;
+        if (item.countdown == 0) ++shown;
+    }
+    text("  \"messageWindow\": {\n    \"shown\": ", windowText(e, true));
+    text(",\n    \"laidOut\": ", windowText(e, false));
+    text(",\n    \"text\": ", whole);
+    text(",\n    \"speaker\": ", m.name);
+    number(", \"nameState\": ", m.nameState);
+    number(",\n    \"typed\": ", long(shown));
+    number(", \"characters\": ", long(characters));
+    number(", \"items\": ", long(m.layout.items.size()));
+    number(", \"commands\": ", long(m.layout.commands.size()));
+    number(", \"displayState\": ", m.typing);
+    number(", \"line\": ", m.layout.line);
+    number(", \"column\": ", m.layout.column);
+    out += std::string(", \"overflow\": ") + (m.layout.overflow ? "true" : "false");
+    number(",\n    \"auto\": ", m.autoMode);
+    number(", \"autoCountdown\": ", m.autoCountdown);
+    number(", \"skip\": ", m.skip);
+    number(", \"skipRule\": ", e.vars.g[setting::SkipRule]);
+    number(", \"clickState\": ", e.game.clickState);
+    number(",\n    \"windowType\": ", e.vars.s[sysval::MessageWindowType]);
+    number(", \"visible\": ", e.vars.s[sysval::WindowSetting]);
+    number(", \"fade\": ", m.fadeValue);
+    number(", \"fadeFrames\": ", m.fadeFrames);
+    number(", \"faceIndent\": ", m.faceIndent);
+    const BacklogState& b = e.backlog;
+    number(",\n    \"backlog\": ", long(b.texts.size()));
+    out += ", \"backlogLast\": ";
+    if (b.texts.empty()) {
+        out += "null";
+    } else {
+        text("{\"text\": ", b.texts.back());
+        text(", \"background\": ", b.backgrounds.back());
+        text(", \"sprites\": ", b.sprites.back());
+        text(", \"speaker\": ", b.speakers.back());
+        out += "}";
+    }
+    out += "\n  },\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -306,6 +379,7 @@ std::string stateDumpJson(const Engine& e) {
     appendChoiceState(out, e);
     appendTransitionState(out, e);
     appendPlayerServices(out, e);
+    appendMessageWindowState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -16,7 +16,7 @@ TEST(DemoGame, BuildsAndStarts) {
     for (const char* f : {"_CONFIG.QND", "qn_scr.qnd"}) EXPECT_TRUE(std::filesystem::exists(home / "demo" / f)) << f;
 
     auto listing = test::runProcess(QND_BIN, {"ls", game + "/qn_scr.qnd"});
-    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "DAWN", "CHOICE"})
+    for (const char* s : {"_START", "STITLE", "PROLOGUE", "NIGHT", "MESSAGE", "DAWN", "CHOICE"})
         EXPECT_NE(listing.out.find(s), std::string::npos) << s;
 
     std::filesystem::create_directories(home / "run");
@@ -35,7 +35,7 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::string json = test::readFile(dump);
-    EXPECT_NE(json.find("\"frame\": 200"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"frame\": 580"), std::string::npos) << json;
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under

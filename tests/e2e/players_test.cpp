@@ -21,8 +21,8 @@ struct PlayersGame : ::testing::Test, test::HeadlessHome {
         writeFile(src / "scripts" / "_start.S", "@JMP story\n");
         // Three pages, each counted in V1, then a choice of colour by V1.
         writeFile(src / "scripts" / "story.S",
-                  "!S1 = 1\n@BG S016\n!V1 = 1\n一つ目の頁。\n!V1 = 2\n二つ目の頁。\n!V1 = 3\n"
-                  "@BG SF80\n三つ目の頁。\n!V1 = 4\n@STOP\n");
+                  "!S1 = 1\n@BG S016,0\n!V1 = 1\n一つ目の頁。\n!V1 = 2\n二つ目の頁。\n!V1 = 3\n"
+                  "@BG SF80,0\n三つ目の頁。\n!V1 = 4\n@STOP\n");
         auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
         ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
     }

@@ -328,6 +328,7 @@ TEST(FacePicture, PlacedByTheAlignmentAndDrawnWithItsPart) {
     g.e.config.faceBaseX = 100;
     g.e.config.faceBaseY = 120;
     g.e.sets.spriteSets = {"#FACE1", "FACE,10,5", "MOUTH,3,2"};
+    g.e.vars.s[sysval::WindowSetting] = 1; // the face is drawn with the message window
     const struct {
         int alignX, alignY;
         const char* name;
