@@ -6,6 +6,7 @@
 
 #include "platform/text_encoding.h"
 #include "presentation/message_window.h"
+#include "screens/save_load.h"
 #include "script/choices.h"
 #include "script/command_handlers.h"
 #include "script/command_table.h"
@@ -148,10 +149,12 @@ StepEnd choiceCommand(StepContext& c, int opcode) {
     c.jumped = true;
     e.game.extraSteps = 0;
     e.game.yieldNow = 1;
-    if (opcode == OpCLICKMAP)
+    if (opcode == OpCLICKMAP) {
         openClickMap(e, mapName);
-    else
+    } else {
+        AutoSave(e);
         openChoice(e);
+    }
     return StepEnd::EndFrame;
 }
 

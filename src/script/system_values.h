@@ -23,18 +23,23 @@ constexpr int ColourFilter = 15;    // colour filter of the composed picture
 constexpr int PacingReport = 16;    // the frame pacing the loop chose
 constexpr int TransitionCut = 19;   // the player cut the running transition short
 constexpr int ForcedAuto = 20;      // forced auto level: clicks do not advance
+constexpr int NoSaves = 24;         // 1 when no slot file exists
 constexpr int NegativeFlag = 26;    // the composed picture is drawn as a negative
 constexpr int SkipAnimationLock = 28; // 1: a click does not skip full-screen animations
 constexpr int StepCredit = 29;      // extra script records allowed this frame
 constexpr int TextColours = 30;     // S30-S37: the eight configured text colours
 constexpr int ReadTextColour = 31;  // colour of text already read (with G54)
 constexpr int OverlayPass = 18;    // pass of the overlay: 0 above the sprites, 1 above the background, 2 above the window
+constexpr int LoadTextColour = 36;   // colour of the slot texts on the load screen
+constexpr int SaveTextColour = 37;   // on the save screen
 constexpr int AnimFrameRate = 39;   // frame rate of ANIM sequences, 30 when 0
 constexpr int DrawPattern = 50;    // draw order of the sprite group (0-4, above 4 slot order)
 constexpr int GroupYTable = 55;     // S55-S69: sprite-group y positions, every group size in turn
 constexpr int GroupXTable = 70;     // S70-S84: sprite-group x positions, every group size in turn
 constexpr int GroupAlphas = 170;    // S170-S174: initial alphas of the group positions
 constexpr int ObjectRecords = 200;  // S200-S455: eight words per object (OBJ fills from the second)
+constexpr int TextPitchX = 192;      // message window character pitches (divisors)
+constexpr int TextPitchY = 193;
 constexpr int BodySelectors = 700;  // S700-S799: the body chosen for each costume prefix (0 none)
 
 } // namespace qarn::sysval
