@@ -51,9 +51,15 @@ struct BlockWriter {
     std::string block = std::string(kTextBlockSize, '\0');
     size_t pos = 2;
     static constexpr size_t limit = kTextBlockSize - 1; // the last byte stays 0
-    // A string that leaves room for `reserve` more empty strings.
-    void put(std::string_view s, size_t reserve) {
-        const size_t room = limit - pos > reserve ? limit - pos - reserve - 1 : 0;
+    // A string that leaves `reserve` bytes for the strings after it (or, when
+    // they do not fit either, at least one byte for each of the `after` ones).
+    void put(std::string_view s, size_t reserve, size_t after) {
+        const size_t avail = limit - pos;
+        size_t room = 0;
+        if (avail > reserve)
+            room = avail - reserve - 1;
+        else if (avail > after)
+            room = avail - after - 1;
         const size_t n = s.size() <= room ? s.size() : wholeCharacters(s, room);
         std::memcpy(block.data() + pos, s.data(), n);
         pos += n + 1;
@@ -100,9 +106,6 @@ void visitFixed(Text& t, F&& f) {
     for (auto& s : t.symbols) f(s);
     for (auto& s : t.previousSymbols) f(s);
 }
-
-constexpr size_t kFixedStrings = 1 + 1 + 10 + 3 + kSlotSprites + 3 + 1 + kSavedSpeakerNames + 1 + kSlotObjects +
-                                 6 + 2 * kSlotSymbols;
 
 void fail(std::string* why, const char* text) {
     if (why) *why = text;
@@ -164,14 +167,23 @@ size_t slotFileSize(int thumbW, int thumbH) {
 
 std::string encodeTextBlock(const SlotText& t) {
     BlockWriter w;
-    size_t left = kFixedStrings;
-    visitFixed(t, [&](const std::string& s) { w.put(s, --left); });
+    // What the strings after each one need, so that one long text does not
+    // crowd out the names after it.
+    std::vector<size_t> sizes;
+    visitFixed(t, [&](const std::string& s) { sizes.push_back(s.size() + 1); });
+    std::vector<size_t> after(sizes.size() + 1, 0);
+    for (size_t i = sizes.size(); i-- > 0;) after[i] = after[i + 1] + sizes[i];
+    size_t i = 0;
+    visitFixed(t, [&](const std::string& s) {
+        ++i;
+        w.put(s, after[i], sizes.size() - i);
+    });
     uint16_t count = 0;
     for (const SavedBacklogEntry& b : t.backlog) {
         const size_t after = w.pos + b.sprites.size() + b.background.size() + b.speakerVoice.size() +
                              b.text.size() + 4;
         if (after > BlockWriter::limit || count == 0xFFFF) break;
-        for (const std::string* s : {&b.sprites, &b.background, &b.speakerVoice, &b.text}) w.put(*s, 0);
+        for (const std::string* s : {&b.sprites, &b.background, &b.speakerVoice, &b.text}) w.put(*s, 0, 0);
         ++count;
     }
     w.block[0] = static_cast<char>(count & 0xFF);
