@@ -29,5 +29,6 @@ int cmdPicture(const Args& args);
 // A picture file (PNG, JPEG, BMP) in the engine's own picture format.
 std::optional<std::string> encodePictureFile(const std::string& fileBytes, std::string& error);
 int cmdBuild(const Args& args);
+int cmdSave(const Args& args);
 
 } // namespace qnd
