@@ -161,7 +161,17 @@ TEST_F(SaveGame, KilledWhileSavingLeavesEveryFileWhole) {
                                             (home / "events.txt").string(), game.string()},
                                            env());
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(20000 + random() % 200000));
+        // Once this run has begun saving (the global data file, written by
+        // every save, changed), a random moment later.
+        const fs::path global = saves() / "save00.sav";
+        std::error_code ec;
+        const auto before = fs::last_write_time(global, ec);
+        for (int wait = 0; wait < 10000; ++wait) {
+            const auto now = fs::last_write_time(global, ec);
+            if (!ec && now != before) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
         kill(pid, SIGKILL);
         test::waitProcess(pid);
         for (const auto& entry : fs::directory_iterator(saves())) {
