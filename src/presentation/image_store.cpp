@@ -11,6 +11,7 @@
 #include "presentation/manga_symbols.h"
 #include "presentation/window_parts.h"
 #include "resources/picture_loader.h"
+#include "screens/save_load.h"
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "engine.h"
@@ -152,6 +153,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     reloadObjectGraphics(e);
     if (!withLayers) return;
     // 4. What the screen showed.
+    rebuildSaveScreenGraphics(e);
     rebuildOverlayGraphics(e);
     rebuildSymbolGraphics(e);
     replayModeLayers(e);

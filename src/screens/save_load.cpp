@@ -957,6 +957,17 @@ void SaveScreenConfirmed(Engine& e, int code) {
     s.operation = OperationNone;
 }
 
+void rebuildSaveScreenGraphics(Engine& e) {
+    SaveScreenState& s = ss(e);
+    if (e.game.overlay != OverlaySaveLoad) return;
+    auto remake = [&](SaveScreenState::Picture& p) {
+        p.graphic = p.image >= 0 ? e.graphics.makeGraphicFromImage(p.image) : -1;
+    };
+    for (auto* p : {&s.background, &s.lit, &s.highlight, &s.frame, &s.hoverFrame, &s.latestMarker, &s.preview})
+        remake(*p);
+    for (auto& p : s.panels) remake(p);
+}
+
 void SaveScreenDraw(Engine& e) {
     SaveScreenState& s = ss(e);
     if (e.game.overlay != OverlaySaveLoad) return;

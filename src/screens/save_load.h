@@ -133,6 +133,9 @@ void SaveScreenClick(Engine& e, int buttons);
 inline void saveLoadPress(Engine& e, int buttons) { SaveScreenClick(e, buttons); }
 inline void saveLoadMove(Engine& e) { SaveScreenHover(e); }
 void SaveScreenDraw(Engine& e);
+// The open screen's graphics made again from its pixel images (after every
+// graphic was lost).
+void rebuildSaveScreenGraphics(Engine& e);
 // The confirmation dialog's yes (codes 4, 5, 7, 9).
 void SaveScreenConfirmed(Engine& e, int code);
 

@@ -108,7 +108,7 @@ TEST_F(SaveGame, QuickSaveQuitStartAgainAndLoad) {
     // qnd save dump shows the slot and the global data.
     auto dump = test::runProcess(QND_BIN, {"save", "dump", (saves() / "save01.sav").string()});
     EXPECT_EQ(dump.exitCode, 0) << dump.err;
-    EXPECT_NE(dump.out.find("thumbnail 64x48"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("thumbnail of 3072 pixels"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("background: \"SF80\""), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("V7 = 1234"), std::string::npos);
     EXPECT_NE(dump.out.find("D9 = -70000"), std::string::npos);
@@ -148,6 +148,47 @@ TEST_F(SaveGame, DamagedFilesAreRefusedAndPlayGoesOn) {
     ASSERT_EQ(play("").result.exitCode, 0);
     EXPECT_EQ(readFile(saves() / "save00.sav.bad"), std::string(kGlobalFileSize, 'x'));
     EXPECT_TRUE(globalFileValid(readFile(saves() / "save00.sav")));
+}
+
+TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
+    // One column of two slots of 200 x 60 from (20, 100), 70 apart; the
+    // preview of the hovered slot at (500, 100).
+    writeFile(src / "config.txt", "game_name = \"Saves\"\ngame_title = \"Saves\"\nsize_code = 0\n"
+                                  "save_quick_page = 1\nsave_thumbnail = 64, 48, 500, 100\n"
+                                  "save_panel = 200, 60, 20, 100, 0, 70, 4, 4\n"
+                                  "save_columns = 1\nsave_rows = 2\nsave_pages = 2\n");
+    // The second run opens the load screen instead of loading.
+    std::string script = readFile(src / "scripts" / "_start.S");
+    script.replace(script.find("@LOAD 1"), 7, "@LOAD 0");
+    writeFile(src / "scripts" / "_start.S", script);
+    auto fill = [&](const char* name, int w, int h, uint32_t bgra) {
+        std::vector<uint32_t> px(size_t(w) * size_t(h), bgra);
+        ASSERT_TRUE(writePng((src / "pictures" / (std::string(name) + ".png")).string(), px.data(), w, h, w));
+    };
+    fill("sys_ld1", 640, 480, 0xFF404040u);
+    fill("sys_ld2", 640, 480, 0xFFC0C0C0u);
+    fill("sys_sv3", 200, 60, 0xFF0000FFu);
+    fill("sys_sv4", 200, 60, 0xFF00FF00u);
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+    const Run first = play("20 key s\n");
+    ASSERT_EQ(first.result.exitCode, 0);
+    ASSERT_TRUE(first.shot);
+    const Run r = play("10 move 30 110\n");
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+    EXPECT_NE(r.json.find("\"screen\": {\"open\": true, \"save\": 0, \"page\": 0, \"hover\": 100"),
+              std::string::npos)
+        << r.json;
+    ASSERT_TRUE(r.shot);
+    auto at = [&](int x, int y) { return r.shot->pixels[size_t(y) * 640 + size_t(x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(5, 5), 0x404040u);       // the screen's background
+    EXPECT_EQ(at(210, 155), 0x00FF00u);   // the hovered slot's frame
+    EXPECT_EQ(at(210, 225), 0x0000FFu);   // the empty slot's frame
+    // The preview: thumbnail pixel (30, 20) is screen pixel (300, 200) of
+    // the saved scene (steps of 10 screen pixels a thumbnail pixel).
+    EXPECT_EQ(at(530, 120), first.shot->pixels[200 * 640 + 300] & 0xFFFFFF);
+    EXPECT_NE(at(530, 120), 0x404040u);
+    EXPECT_EQ(at(600, 120), 0x404040u);   // beside the 64-pixel preview
 }
 
 TEST_F(SaveGame, KilledWhileSavingLeavesEveryFileWhole) {

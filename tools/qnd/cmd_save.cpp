@@ -63,7 +63,7 @@ int dumpGlobal(const std::string& bytes) {
     return valid ? 0 : 1;
 }
 
-int dumpSlot(const std::string& bytes, int w, int h) {
+int dumpSlot(const std::string& bytes, int w, int h, bool sizeGiven) {
     std::string why;
     auto f = decodeSlotFile(bytes, w, h, &why);
     if (!f) {
@@ -71,7 +71,10 @@ int dumpSlot(const std::string& bytes, int w, int h) {
         return 1;
     }
     const SlotText& t = f->text;
-    std::printf("slot file, %zu bytes, thumbnail %dx%d\ntext block:\n", bytes.size(), w, h);
+    if (sizeGiven)
+        std::printf("slot file, %zu bytes, thumbnail %dx%d\ntext block:\n", bytes.size(), w, h);
+    else
+        std::printf("slot file, %zu bytes, thumbnail of %d pixels\ntext block:\n", bytes.size(), w * h);
     text("summary", t.summary);
     text("script", t.script);
     texts("caller", t.callScripts);
@@ -117,8 +120,8 @@ int dumpSlot(const std::string& bytes, int w, int h) {
     return 0;
 }
 
-// The thumbnail size a slot file of this size has: from --thumb, or the
-// squarest w x h that fits the pixel count.
+// A thumbnail size that gives a slot file of this size (only the number of
+// pixels matters for reading it; --thumb gives the real shape).
 bool thumbFor(size_t size, int& w, int& h) {
     if (size < kSlotFixedSize || (size - kSlotFixedSize) % 4) return false;
     const size_t n = (size - kSlotFixedSize) / 4;
@@ -151,12 +154,13 @@ int cmdSave(const Args& args) {
         return 1;
     }
     if (bytes->size() == kGlobalFileSize) return dumpGlobal(*bytes);
-    if (w < 0 && !thumbFor(bytes->size(), w, h)) {
+    const bool sizeGiven = w >= 0;
+    if (!sizeGiven && !thumbFor(bytes->size(), w, h)) {
         std::fprintf(stderr, "qnd: %s: %zu bytes is neither a slot file nor the global data file\n",
                      printable(path).c_str(), bytes->size());
         return 1;
     }
-    return dumpSlot(*bytes, w, h);
+    return dumpSlot(*bytes, w, h, sizeGiven);
 }
 
 } // namespace qnd
