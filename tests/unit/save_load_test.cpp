@@ -368,3 +368,86 @@ TEST_F(Saves, TheNoSaveFlagAndTheThumbnailPicture) {
 
 } // namespace
 } // namespace qarn
+
+namespace qarn {
+namespace {
+
+TEST_F(Saves, AChoiceIsSavedAutomaticallyAndAskedAgainAfterALoad) {
+    layout(0, 0, 0, 3, 0); // auto page 3: files 21-30
+    add("_start", {"!S1 = 1", "!V5 = 1", "@SELECT", "{", "<first", "!V1 = 1", "<second", "!V1 = 2", "}",
+                   "@SLEEP 60000"});
+    ASSERT_TRUE(start());
+    frames(1);
+    ASSERT_EQ(e.interp.blockDepth, 1);
+    ASSERT_TRUE(there(21)) << s.lastError;
+    EXPECT_EQ(s.latestSave, 0); // automatic saves are not the latest save
+    auto f = decodeSlotFile(bytes(21), 8, 6);
+    ASSERT_TRUE(f);
+    const int32_t select = e.scriptSlots[0].position; // the choice waits on its record
+    EXPECT_EQ(f->banks.s[slotval::BlockDepth], 0);  // one less: the choice runs again
+    EXPECT_EQ(f->banks.s[slotval::Position], select);
+    // None while the script forbids saving.
+    e.vars.s[sysval::SaveControl] = 1;
+    AutoSave(e);
+    EXPECT_FALSE(there(22));
+
+    test::ScriptWorld fresh;
+    fresh.entries = entries;
+    ASSERT_TRUE(fresh.start());
+    Engine& g = fresh.e;
+    g.config = e.config;
+    g.folders.save = saveDir.path();
+    prepareSaveLayout(g);
+    ASSERT_EQ(LoadSlot(g, 21), SaveResult::Done) << g.saveScreen.lastError;
+    EXPECT_EQ(g.interp.blockDepth, 0);
+    fresh.frames(1);
+    EXPECT_EQ(g.interp.blockDepth, 1);
+    ASSERT_EQ(g.choice.listed[1].size(), 2u);
+    EXPECT_EQ(g.choice.listed[1][1].text, "second");
+}
+
+} // namespace
+} // namespace qarn
+
+namespace qarn {
+namespace {
+
+TEST_F(Saves, TheScreenAsksBeforeOverwritingAndLoading) {
+    layout(0, 0, 0, 0, 0);
+    story();
+    OpenSaveScreen(e, 1, true);
+    ASSERT_EQ(e.game.overlay, OverlaySaveLoad);
+    s.hover = HoverSlot + 1;
+    SaveScreenClick(e, ButtonLeft);
+    ASSERT_TRUE(there(2));
+    const std::string first = bytes(2);
+    e.vars.v[7] = 99;
+    SaveScreenClick(e, ButtonLeft); // the slot is used now: asked first
+    EXPECT_EQ(s.confirmCode, int(ConfirmCode::OverwriteSave));
+    EXPECT_EQ(bytes(2), first);
+    SaveScreenConfirmed(e, int(ConfirmCode::OverwriteSave));
+    EXPECT_NE(bytes(2), first);
+    // The load tab, then the slot: asked, and the answer loads and closes.
+    s.layout.loadTab = {1, 1, 2, 2};
+    s.hover = HoverLoadTab;
+    SaveScreenClick(e, ButtonLeft);
+    EXPECT_EQ(s.isSaveScreen, 0);
+    e.vars.v[7] = 5;
+    s.hover = HoverSlot + 1;
+    SaveScreenClick(e, ButtonLeft);
+    EXPECT_EQ(s.confirmCode, int(ConfirmCode::Load));
+    SaveScreenConfirmed(e, int(ConfirmCode::Load));
+    EXPECT_EQ(e.vars.v[7], 99);
+    EXPECT_EQ(e.game.overlay, OverlayNone);
+    // A right click closes the screen (or ends an operation first).
+    OpenSaveScreen(e, 0, true);
+    s.operation = OperationDelete;
+    SaveScreenClick(e, ButtonRight);
+    EXPECT_EQ(s.operation, OperationNone);
+    EXPECT_EQ(e.game.overlay, OverlaySaveLoad);
+    SaveScreenClick(e, ButtonRight);
+    EXPECT_EQ(e.game.overlay, OverlayNone);
+}
+
+} // namespace
+} // namespace qarn
