@@ -118,6 +118,27 @@ TEST_F(SaveGame, QuickSaveQuitStartAgainAndLoad) {
     EXPECT_NE(global.out.find("E: 5"), std::string::npos) << global.out;
 }
 
+TEST_F(SaveGame, SingleSpritesAndObjectsComeBackWhereTheyStood) {
+    std::string script = readFile(src / "scripts" / "_start.S");
+    script.replace(script.find("@SPR A\n"), 7,
+                   "@CHAR 3,A,100,-20\n@CHAR 20,A,400,0\n@TRANS_SPR 20,128\n@CHAR 33,A,560,0\n"
+                   "@ZOOM_SPR 33,150,0\n@POS_SPR 3,250,-50,0\n@OBJ_SET 5,A,10,10,0\n");
+    writeFile(src / "scripts" / "_start.S", script);
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+    const Run first = play("20 key s\n");
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
+    for (const char* shown : {"\"spriteCount\": -1", "{\"slot\": 3, \"name\": \"A\"", "{\"slot\": 20,",
+                              "\"alpha\": 128", "{\"slot\": 33,", "\"zoom\": 150", "{\"object\": 5,"})
+        EXPECT_NE(first.json.find(shown), std::string::npos) << shown << first.json;
+    const Run second = play("");
+    ASSERT_EQ(second.result.exitCode, 0) << second.result.err;
+    EXPECT_NE(second.json.find("\"lastAction\": \"load 1\""), std::string::npos) << second.json;
+    EXPECT_EQ(section(second.json, "layers"), section(first.json, "layers"));
+    ASSERT_TRUE(first.shot && second.shot);
+    EXPECT_EQ(second.shot->pixels, first.shot->pixels);
+}
+
 TEST_F(SaveGame, DamagedFilesAreRefusedAndPlayGoesOn) {
     ASSERT_EQ(play("20 key s\n").result.exitCode, 0);
     const std::string good = readFile(saves() / "save01.sav");

@@ -190,7 +190,12 @@ TEST_F(Saves, ALoadBringsBackTheBanksTheScriptAndTheLayers) {
     f.folders.save = saveDir.path();
     prepareSaveLayout(f);
     f.vars.s[6] = 1; // kept through the load
+    // The saved game's character pitches are 0 (divisors): the engine's stay.
+    f.vars.s[sysval::TextPitchX] = 9;
+    f.vars.s[sysval::TextPitchY] = 24;
     ASSERT_EQ(LoadSlot(f, 4), SaveResult::Done) << f.saveScreen.lastError;
+    EXPECT_EQ(f.vars.s[sysval::TextPitchX], 9);
+    EXPECT_EQ(f.vars.s[sysval::TextPitchY], 24);
     EXPECT_EQ(f.vars.v[7], 1234);
     EXPECT_EQ(f.vars.f[0], 1);
     EXPECT_EQ(f.vars.dr[1999], -5);
