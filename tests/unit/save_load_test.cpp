@@ -40,6 +40,16 @@ struct Saves : testing::Test, test::ScriptWorld {
         e.vars.s[sysval::PlayKind] = PlayStory;
         frames(2);
     }
+    // Another engine playing the same game (or `other`'s scripts) from the
+    // same save folder, as a new run would.
+    bool startAnother(test::ScriptWorld& other, bool sameScripts = true) {
+        if (sameScripts) other.entries = entries;
+        if (!other.start()) return false;
+        other.e.config = e.config;
+        other.e.folders.save = saveDir.path();
+        prepareSaveLayout(other.e);
+        return true;
+    }
     bool there(int n) const { return fs::exists(slotFilePath(e, n)); }
     std::string bytes(int n) const { return readFile(slotFilePath(e, n)); }
 };
@@ -183,12 +193,8 @@ TEST_F(Saves, ALoadBringsBackTheBanksTheScriptAndTheLayers) {
     EXPECT_EQ(s.summary[3].substr(19), "\nNight");
 
     test::ScriptWorld fresh;
-    fresh.entries = entries;
-    ASSERT_TRUE(fresh.start());
+    ASSERT_TRUE(startAnother(fresh));
     Engine& f = fresh.e;
-    f.config = e.config;
-    f.folders.save = saveDir.path();
-    prepareSaveLayout(f);
     f.vars.s[6] = 1; // kept through the load
     // The saved game's character pitches are 0 (divisors): the engine's stay.
     f.vars.s[sysval::TextPitchX] = 9;
@@ -219,11 +225,8 @@ TEST_F(Saves, AChangedScriptResumesAfterTheSavedLine) {
     // The script changed: line 3 and on are what runs next.
     test::ScriptWorld fresh;
     fresh.add("_start", {"!V9 = 9", "!V9 = 8", "!V1 = 1", "!V4 = 4", "!V2 = 2", "!V3 = 3", "@SLEEP 60000"});
-    ASSERT_TRUE(fresh.start());
+    ASSERT_TRUE(startAnother(fresh, false));
     Engine& f = fresh.e;
-    f.config = e.config;
-    f.folders.save = saveDir.path();
-    prepareSaveLayout(f);
     ASSERT_EQ(LoadSlot(f, 1), SaveResult::Done) << f.saveScreen.lastError;
     fresh.frames(1);
     EXPECT_EQ(fresh.V(9), 0);
@@ -397,12 +400,8 @@ TEST_F(Saves, AChoiceIsSavedAutomaticallyAndAskedAgainAfterALoad) {
     EXPECT_FALSE(there(22));
 
     test::ScriptWorld fresh;
-    fresh.entries = entries;
-    ASSERT_TRUE(fresh.start());
+    ASSERT_TRUE(startAnother(fresh));
     Engine& g = fresh.e;
-    g.config = e.config;
-    g.folders.save = saveDir.path();
-    prepareSaveLayout(g);
     ASSERT_EQ(LoadSlot(g, 21), SaveResult::Done) << g.saveScreen.lastError;
     EXPECT_EQ(g.interp.blockDepth, 0);
     fresh.frames(1);
