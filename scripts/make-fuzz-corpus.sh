@@ -161,5 +161,24 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 printf '# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n' |
     seed fuzz_user_dirs home
 printf 'XDG_PICTURES_DIR="/srv/pictures"\nXDG_PICTURES_DIR="$HOME/../x"\n' | seed fuzz_user_dirs absolute
+# fuzz_slot_file and fuzz_global_data: the first byte picks the shape (even:
+# padded to a whole file). A text block with one backlog entry, a cut one,
+# one whose first text has no end; flag blocks and a short raw file.
+python3 - "$out" <<'PY'
+import os, struct, sys
+out = sys.argv[1]
+def seed(target, name, data):
+    os.makedirs(f"{out}/{target}", exist_ok=True)
+    open(f"{out}/{target}/{name}", "wb").write(data)
+strings = [b"2026/12/19 06:30:00\nTITLE", b"_START"] + [b""] * 10 + [b"BG01", b"", b""] + [b"A"] + [b""] * 39 \
+    + [b"", b"", b""] + [b"line one\nline two"] + [b""] * 6 + [b"R1......."] + [b""] * 32 \
+    + [b"F1", b"", b"S", b"V1", b"", b""] + [b""] * 10 + [b"SP", b"BG", b"name,voice", b"text"]
+block = struct.pack("<H", 1) + b"".join(s + b"\0" for s in strings)
+seed("fuzz_slot_file", "text_block", b"\0" + block)
+seed("fuzz_slot_file", "cut", b"\1" + block[:200])
+seed("fuzz_slot_file", "no_end", b"\0" + b"\1\0" + b"x" * 300)
+seed("fuzz_global_data", "flags", b"\0" + b"\1\2\3\4" + b"\x81" * 40)
+seed("fuzz_global_data", "short", b"\1" + b"\0" * 64)
+PY
 
 ls -R "$out" | head -60

@@ -20,6 +20,7 @@
 #include "resources/archives.h"
 #include "resources/set_expansion.h"
 #include "screens/global_data.h"
+#include "screens/save_load.h"
 #include "script/script_slot.h"
 #include "script/script_errors.h"
 #include "shell/folders.h"
@@ -65,6 +66,8 @@ struct Engine {
     ScriptSlots scriptSlots;
     DefinitionSets sets;
     GlobalDataState globalData;
+    // Slot files, quick and automatic saves, the save/load screen.
+    SaveScreenState saveScreen;
     LogState logs;
     // The not-built hooks already reported in this run.
     NotBuiltLog notBuilt;

@@ -13,6 +13,7 @@
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
+#include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
 #include "script/choices.h"
@@ -238,6 +239,7 @@ void composeFrame(Engine& e) {
         if (gm.mode == ModeChoice) drawChoices(e);
     }
     // 9. Open screens, menus and dialogs, the transition, the margins.
+    if (gm.overlay == OverlaySaveLoad) SaveScreenDraw(e);
     drawOpenScreens(e);
     drawTransition(e);
     drawMarginBars(e);

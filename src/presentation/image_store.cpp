@@ -13,6 +13,7 @@
 #include "presentation/window_parts.h"
 #include "resources/picture_loader.h"
 #include "script/choices.h"
+#include "screens/save_load.h"
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "engine.h"
@@ -157,6 +158,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     rebuildTransitionGraphics(e);
     if (!withLayers) return;
     // 4. What the screen showed.
+    rebuildSaveScreenGraphics(e);
     rebuildOverlayGraphics(e);
     rebuildSymbolGraphics(e);
     replayModeLayers(e);

@@ -35,8 +35,10 @@ enum class QuickAction : int {
     ReturnToTitleC = 15,
     Panic = 16,
 };
-// Runs a quick action.
-inline void quickAction(Engine& e, QuickAction) { QARN_NOT_BUILT(e, "quickAction"); }
+// Runs a quick action. Built: the quick save (its done message through the
+// confirmation dialog), the quick load and the save and load screens; the
+// others are still marked QARN_NOT_BUILT (presentation/quick_actions.cpp).
+void quickAction(Engine& e, QuickAction action);
 // Offers a button press to the quick buttons; true when one took it.
 inline bool windowPartsPress(Engine& e, int) { QARN_NOT_BUILT(e, "windowPartsPress"); return false; }
 inline void windowPartsRelease(Engine& e, int) { QARN_NOT_BUILT(e, "windowPartsRelease"); }

@@ -16,6 +16,8 @@ inline void configRelease(Engine& e, int) { QARN_NOT_BUILT(e, "configRelease"); 
 inline void configMove(Engine& e) { QARN_NOT_BUILT(e, "configMove"); }
 inline void OpenConfig(Engine& e) { QARN_NOT_BUILT(e, "OpenConfig"); }
 inline void CloseConfig(Engine& e) { QARN_NOT_BUILT(e, "CloseConfig"); }
+// The settings G take their defaults (no global data file at start-up).
+inline void setDefaultSettings(Engine& e) { QARN_NOT_BUILT(e, "setDefaultSettings"); }
 // Game options that change input handling (voice continues after a click, the wheel opens the backlog screen).
 inline bool voiceContinuesAfterClick(Engine& e) {
     QARN_NOT_BUILT(e, "voiceContinuesAfterClick");

@@ -91,9 +91,10 @@ StepEnd runEXITGAME(StepContext& c) {
 StepEnd runLOAD(StepContext& c) {
     int n = c.u8();
     if (!c.ok()) return StepEnd::Normal;
-    if (n != 0)
-        LoadSlot(c.engine, n);
-    else
+    if (n != 0) {
+        // A loaded slot set the main script and its position.
+        if (LoadSlot(c.engine, n) == SaveResult::Done) c.jumped = true;
+    } else
         OpenLoadScreen(c.engine);
     return StepEnd::EndFrame;
 }

@@ -147,10 +147,11 @@ StepEnd choiceCommand(StepContext& c, int opcode) {
     // on this record until an option is chosen.
     c.slot.position = static_cast<int32_t>(c.start);
     c.jumped = true;
-    if (opcode == OpCLICKMAP)
+    if (opcode == OpCLICKMAP) {
         openClickMap(e, mapName);
-    else
+    } else {
         openChoice(e);
+    }
     // The screen update of the opening may grant a step in this frame
     // (effect 0); the interpreter still stops here until the choice is made.
     e.game.extraSteps = 0;

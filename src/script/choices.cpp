@@ -14,6 +14,9 @@
 // hovered choice.
 #include "script/choices.h"
 
+#include "screens/save_load.h"
+#include "sound/sound_channels.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -97,9 +100,9 @@ int32_t listedIndexOf(const ChoiceState& ch, int32_t hover) {
 
 // ---- Shared with the click map ----
 
-void playChoiceSound(Engine& e, ChoiceSound) { QARN_NOT_BUILT(e, "playSystemSound"); }
+void playChoiceSound(Engine& e, ChoiceSound sound) { playSystemSound(e, int(sound)); }
 
-void autoSaveAtChoice(Engine& e) { QARN_NOT_BUILT(e, "AutoSave"); }
+void autoSaveAtChoice(Engine& e) { AutoSave(e); }
 
 ChoicePicture loadChoicePicture(Engine& e, std::string_view name) {
     ChoicePicture p;

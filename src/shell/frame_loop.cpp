@@ -124,8 +124,8 @@ void frameStep(Engine& engine) {
             case OverlayBacklog: backlogScreenFrame(engine); break;
             case OverlayConfig: configScreenFrame(engine); break;
             case OverlayHidden:
-            case OverlayWindowBacklog:
-            case OverlaySaveLoad: break;
+            case OverlayWindowBacklog: break;
+            case OverlaySaveLoad: SaveScreenHover(engine); break;
             default:
                 switch (gm.mode) {
                 case ModePlay:

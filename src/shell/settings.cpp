@@ -54,7 +54,7 @@ void readSettings(SettingsStore& s, const GameConfig& c, const std::string& path
     if (s.movieType < MovieTypePictures || s.movieType > MovieTypeFile) s.movieType = MovieTypePictures;
     s.animSafe = std::clamp(f.dwordOr(game, "ANIM_SAFE", 3), 0, 100);
     s.latestSave = f.dwordOr(game, "LATEST_SAVE", -1);
-    if (s.latestSave < -1 || s.latestSave > 199) s.latestSave = -1;
+    if (s.latestSave < -1 || s.latestSave > 200) s.latestSave = -1;
     s.latestSavePage = f.dwordOr(game, "LATEST_SAVE_PAGE", -1);
     if (s.latestSavePage < -1 || s.latestSavePage > 19) s.latestSavePage = -1;
 

@@ -19,6 +19,7 @@
 #include "resources/set_expansion.h"
 #include "screens/extras_viewer.h"
 #include "screens/global_data.h"
+#include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
 #include "script/game_reset_values.h"
@@ -195,6 +196,7 @@ void runStartup(Engine& e) {
         e.globalData.loaded = loadGlobalData(e);
         e.settings.movieType = movieType;
     }
+    prepareSaveLayout(e);
     // 8. Shift held: back to windowed for good, and stop.
     uint8_t keys[256] = {};
     e.platform.keyTable(keys);

@@ -340,6 +340,33 @@ void appendMessageWindowState(std::string& out, const Engine& e) {
     out += "\n  },\n";
 }
 
+// Saving and loading: the save folder, the latest save, the slot files
+// there, the open screen and how the last save or load went.
+void appendSaveState(std::string& out, const Engine& e) {
+    const SaveScreenState& s = e.saveScreen;
+    out += "  \"saves\": {\n    \"folder\": ";
+    appendJsonString(out, e.folders.save.string());
+    out += ",\n    \"latestSave\": " + std::to_string(s.latestSave);
+    out += ",\n    \"slots\": [";
+    bool first = true;
+    for (int n = 1; n <= kSlotFiles; ++n) {
+        if (!s.exists[size_t(n - 1)]) continue;
+        out += (first ? "" : ", ") + std::to_string(n);
+        first = false;
+    }
+    out += "],\n    \"screen\": {\"open\": " + std::string(e.game.overlay == OverlaySaveLoad ? "true" : "false") +
+           ", \"save\": " + std::to_string(s.isSaveScreen) + ", \"page\": " + std::to_string(s.page) +
+           ", \"hover\": " + std::to_string(s.hover) + ", \"operation\": " + std::to_string(s.operation) +
+           ", \"source\": " + std::to_string(s.source) + "}";
+    out += ",\n    \"lastAction\": ";
+    appendJsonString(out, s.lastAction);
+    out += ",\n    \"failed\": " + std::string(s.lastError.empty() ? "false" : "true") + ",\n    \"why\": ";
+    appendJsonString(out, s.lastError);
+    out += ",\n    \"globalDataError\": ";
+    appendJsonString(out, e.globalData.lastError);
+    out += "\n  },\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -380,6 +407,7 @@ std::string stateDumpJson(const Engine& e) {
     appendTransitionState(out, e);
     appendPlayerServices(out, e);
     appendMessageWindowState(out, e);
+    appendSaveState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -22,6 +22,9 @@ inline void releaseBackgroundVoices(Engine& e) { QARN_NOT_BUILT(e, "releaseBackg
 inline bool voicePlaying(Engine& e) { QARN_NOT_BUILT(e, "voicePlaying"); return false; }
 inline bool effectPlaying(Engine& e) { QARN_NOT_BUILT(e, "effectPlaying"); return false; }
 
+// System sound n (4 hover, 5 a screen opens, 6 it closes).
+inline void playSystemSound(Engine& e, int) { QARN_NOT_BUILT(e, "playSystemSound"); }
+
 // ---- Operations of the script commands ----
 // CV: play a voice; SE: play an effect; soundOn: sound is currently on.
 inline void playVoice(Engine& e, const std::string&) { QARN_NOT_BUILT(e, "playVoice"); }

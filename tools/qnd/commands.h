@@ -30,5 +30,6 @@ int cmdPicture(const Args& args);
 std::optional<std::string> encodePictureFile(const std::string& fileBytes, std::string& error);
 int cmdBuild(const Args& args);
 int cmdNew(const Args& args);
+int cmdSave(const Args& args);
 
 } // namespace qnd

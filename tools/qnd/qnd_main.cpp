@@ -18,6 +18,7 @@ const std::vector<Subcommand>& subcommands() {
         {"compile", "[--force] [--utf8] [--def FILE] [--text-wait N] [--name-bracket N] FILE.S|FOLDER...", cmdCompile},
         {"disasm", "FILE.CMP", cmdDisasm},
         {"picture", "encode PNG OUT | decode PICTURE OUT.png", cmdPicture},
+        {"save", "dump [--thumb WxH] FILE", cmdSave},
     };
     return table;
 }

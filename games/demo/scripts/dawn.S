@@ -8,4 +8,5 @@
 @SLEEP 100
 !V41 = 1
 @CALL choice
+@CALL keepsake
 @STOP

@@ -1,0 +1,73 @@
+#include "screens/global_data.h"
+
+#include <filesystem>
+
+#include "engine.h"
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
+#include "screens/config_screen.h"
+
+namespace qarn {
+namespace {
+
+// Reads the file on disk; nullopt when it is missing or refused.
+std::optional<std::string> readGlobalFile(Engine& e, FileReadError* why) {
+    return readRegularFile(globalDataPath(e), kGlobalFileSize + 1, PastCap::Refuse, why);
+}
+
+bool writeGlobal(Engine& e, bool orFlags) {
+    GlobalDataState& gd = e.globalData;
+    if (!gd.loaded) return false;
+    const std::string path = globalDataPath(e);
+    std::string base;
+    if (auto bytes = readGlobalFile(e, nullptr); bytes && globalFileValid(*bytes)) {
+        base = std::move(*bytes);
+    } else if (bytes || gd.damagedOnDisk) {
+        // A damaged file is kept aside before it is replaced.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".bad", ec);
+        gd.damagedOnDisk = false;
+    }
+    std::string error;
+    if (!writeFileAtomically(path, encodeGlobalData(e.vars, gd.extras, base, orFlags), &error)) {
+        gd.lastError = error;
+        return false;
+    }
+    gd.lastError.clear();
+    return true;
+}
+
+} // namespace
+
+std::string globalDataPath(const Engine& e) { return (e.folders.save / "save00.sav").string(); }
+
+bool loadGlobalData(Engine& e) {
+    GlobalDataState& gd = e.globalData;
+    FileReadError why;
+    auto bytes = readGlobalFile(e, &why);
+    if (!bytes) {
+        if (!why.missing) {
+            // There but unreadable as a file (too large, not a regular file):
+            // damaged, kept aside at the first write.
+            gd.lastError = why.message;
+            gd.damagedOnDisk = true;
+        }
+        setDefaultSettings(e);
+        return true;
+    }
+    std::string reason;
+    if (!globalFileValid(*bytes, &reason)) {
+        // A damaged file counts as a missing one.
+        gd.lastError = globalDataPath(e) + ": " + reason;
+        gd.damagedOnDisk = true;
+        setDefaultSettings(e);
+        return true;
+    }
+    applyGlobalData(e.vars, gd.extras, *bytes);
+    return true;
+}
+
+bool storeGlobalData(Engine& e) { return writeGlobal(e, true); }
+bool RewriteGlobalData(Engine& e) { return writeGlobal(e, false); }
+
+} // namespace qarn
