@@ -29,6 +29,8 @@
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
+#include "presentation/manga_symbols.h"
+#include "presentation/staff_roll.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
@@ -70,6 +72,9 @@ struct Engine {
     LayerCaches layerCaches;
     // Background, sprites, objects, overlay and face.
     LayerState layers;
+    // The manga symbols of the five group slots, and the staff roll.
+    SymbolState symbols;
+    StaffRollState roll;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

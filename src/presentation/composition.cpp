@@ -10,6 +10,7 @@
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
 #include "presentation/message_window.h"
+#include "presentation/staff_roll.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
 #include "screens/screen_modes.h"
@@ -176,7 +177,8 @@ void composeFrame(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);
-    // 3. Screens that draw themselves (not built) and modes that draw nothing here.
+    // 3. Screens that draw themselves and modes that draw nothing here.
+    if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (playLayers) {

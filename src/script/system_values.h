@@ -21,6 +21,7 @@ constexpr int MediaWaitRule = 12;   // how a running movie or sequence holds the
 constexpr int WindowSetting = 14;   // message-window setting of TW_SET
 constexpr int ColourFilter = 15;    // colour filter of the composed picture
 constexpr int PacingReport = 16;    // the frame pacing the loop chose
+constexpr int StaffRollMusic = 17;  // the staff roll runs: music plays once
 constexpr int TransitionCut = 19;   // the player cut the running transition short
 constexpr int ForcedAuto = 20;      // forced auto level: clicks do not advance
 constexpr int NegativeFlag = 26;    // the composed picture is drawn as a negative
@@ -34,6 +35,7 @@ constexpr int DrawPattern = 50;    // draw order of the sprite group (0-4, above
 constexpr int GroupYTable = 55;     // S55-S69: sprite-group y positions, every group size in turn
 constexpr int GroupXTable = 70;     // S70-S84: sprite-group x positions, every group size in turn
 constexpr int GroupAlphas = 170;    // S170-S174: initial alphas of the group positions
+constexpr int CharacterPitch = 192; // character pitch P of the current message window
 constexpr int ObjectRecords = 200;  // S200-S455: eight words per object (OBJ fills from the second)
 constexpr int BodySelectors = 700;  // S700-S799: the body chosen for each costume prefix (0 none)
 
