@@ -50,11 +50,18 @@ void releaseFrame(Engine& e, SymbolFrame& f) {
     f.width = f.height = 0;
 }
 
+// A picture of the symbol as a new pixel image, or -1 (reported).
+int loadSymbolPicture(Engine& e, const std::string& name) {
+    const int image = loadPicture(e, name);
+    if (image < 0) reportScriptError(e.scriptErrors, ErrorRuntime, "GRA:" + name + sjisLiteral(" がない"));
+    return image;
+}
+
 // The frame's picture loaded as a new pixel image (the old one released).
 void loadFrame(Engine& e, SymbolFrame& f, const std::string& name) {
     releaseFrame(e, f);
     f.name = name;
-    f.image = loadPicture(e, name);
+    f.image = loadSymbolPicture(e, name);
     if (f.image >= 0 && e.graphics.imageSize(f.image, f.width, f.height) != 0) releaseFrame(e, f);
 }
 
@@ -191,7 +198,7 @@ void readSheetFrames(Engine& e, SymbolSlot& s, int slot, const std::string& line
         reportLine(e, line);
         return;
     }
-    const int sheet = loadPicture(e, std::string(trimmed(getField(line, 1))));
+    const int sheet = loadSymbolPicture(e, std::string(trimmed(getField(line, 1))));
     int sw = 0, sh = 0;
     if (sheet < 0 || e.graphics.imageSize(sheet, sw, sh) != 0) {
         e.graphics.deleteImage(sheet);

@@ -103,7 +103,7 @@ int32_t numberOperand(Emitter& out, const CommandInfo& c, std::string_view opera
 
 // A value operand: its form and the operand it compiles to.
 struct Value {
-    SymbolForm form = FormSet;
+    uint8_t form = FormSet;
     int32_t operand = 0;
 };
 

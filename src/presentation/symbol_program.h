@@ -60,7 +60,7 @@ enum SymbolOp : uint8_t {
     SymSound = 41,    // S, byte
     SymSubObject = 42, // #n, byte and six words
 };
-enum SymbolForm : uint8_t { FormSet = 0, FormAdd = 1, FormRead = 2 };
+constexpr uint8_t FormSet = 0, FormAdd = 1, FormRead = 2;
 
 // Sub-object field words outside -30000..30000.
 constexpr int16_t kSubKeep = -32768;
