@@ -78,7 +78,9 @@ void startStaffRoll(Engine& e, int centreX, int interval, int lineHeight) {
     StaffRollState& r = roll(e);
     releaseEverything(e);
     e.vars.s[sysval::WindowSetting] = 0;
-    r.lineHeight = std::clamp(lineHeight, 1, 1000);
+    // A line height of 0 (the low byte of an interval) is taken as the
+    // compiler's default 40: the ring's size divides by it.
+    r.lineHeight = lineHeight <= 0 ? 40 : std::min(lineHeight, 1000);
     r.centreX = centreX;
     r.interval = interval * 10;
     e.shell.rollRunsScript = 1;

@@ -87,6 +87,13 @@ TEST(StaffRoll, LinesStartAtSixHundredOnAnyScreenAndRiseAndFade) {
     }
 }
 
+TEST(StaffRoll, ALineHeightOfZeroIsTakenAsForty) {
+    RollRoom r;
+    startStaffRoll(r.e, 320, 768, 0); // the low byte of 768
+    EXPECT_EQ(r.e.roll.lineHeight, 40);
+    EXPECT_EQ(r.e.roll.lines.size(), size_t(480 / 40 + 10));
+}
+
 TEST(StaffRoll, ALongLineIsCentredAndOnlyItsVisiblePartIsKept) {
     RollRoom r;
     startStaffRoll(r.e, 320, 50, 40);
