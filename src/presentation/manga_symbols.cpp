@@ -475,13 +475,20 @@ void applySymbol(Engine& e, const std::string& nameIn, int slot, bool runNow) {
     }
     if (name == s.appliedName) return;
     s.appliedName = name;
-    // 3-4. The definition file and the block (the fast variant in skip mode).
+    // 3. The definition file.
     const std::vector<std::string>* lines = definitionLines(e);
-    if (!lines) return;
-    long first = findLabel(*lines, ":" + name);
+    if (lines) applySymbolDefinition(e, *lines, name, slot, runNow);
+}
+
+void applySymbolDefinition(Engine& e, const std::vector<std::string>& lines, const std::string& name, int slot,
+                           bool runNow) {
+    if (slot < 0 || slot >= kSymbolSlots) return;
+    SymbolSlot& s = slotAt(e, slot);
+    // 4. The block (the fast variant in skip mode).
+    long first = findLabel(lines, ":" + name);
     if (first < 0) return;
     if (skipModeOn(e))
-        if (long fast = findLabel(*lines, ":$" + name); fast >= 0) first = fast;
+        if (long fast = findLabel(lines, ":$" + name); fast >= 0) first = fast;
     // 5-6. Read the block's lines.
     SymbolCode code;
     code.bytes = &s.program;
@@ -489,8 +496,8 @@ void applySymbol(Engine& e, const std::string& nameIn, int slot, bool runNow) {
     s.onDemand = 0;
     s.chain.clear();
     ApplyFlags flags;
-    for (size_t i = size_t(first); i < lines->size(); ++i) {
-        const std::string line = lineAt(*lines, i);
+    for (size_t i = size_t(first); i < lines.size(); ++i) {
+        const std::string line = lineAt(lines, i);
         if (line.starts_with(':')) break;
         if (line.empty() || line == "@END") continue;
         const bool frameLine = line.starts_with("GRA_C:") || line.starts_with("GRA_S:") || line.starts_with("GRA:");

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "presentation/symbol_program.h"
 
@@ -81,6 +82,10 @@ struct SymbolState {
 // straight to its hold point or end. An empty name clears the slot when a
 // name is applied to it.
 void applySymbol(Engine& e, const std::string& name, int slot, bool runNow);
+// Steps 4-8 of the application on the lines of a definition file already
+// read: the block of the (upper-case) name compiled into the slot.
+void applySymbolDefinition(Engine& e, const std::vector<std::string>& lines, const std::string& name, int slot,
+                           bool runNow);
 // Ends the slot's symbol (and starts its follow-up); -1 clears all five.
 void clearSymbol(Engine& e, int slot);
 // Every slot back to its starting values, frames released.
