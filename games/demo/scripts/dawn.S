@@ -5,4 +5,5 @@
 海の向こうに船が見える。
 @SLEEP 100
 !V41 = 1
+@CALL credits
 @STOP
