@@ -29,6 +29,21 @@ inline double memcpySeconds(int w, int h) {
     return t;
 }
 
+// Runs `frame` for each iteration of the case and reports its mean time
+// over the memcpy of a w x h back buffer as the counter "x_memcpy".
+template <typename Frame>
+void timeAgainstMemcpy(benchmark::State& state, int w, int h, Frame frame) {
+    const double copy = memcpySeconds(w, h);
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        frame();
+        benchmark::ClobberMemory();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["x_memcpy"] = total / double(state.iterations()) / copy;
+}
+
 // A graphic of noise (with alpha, the alpha byte is noise too).
 inline int makePicture(Graphics& g, int w, int h, bool alpha, uint32_t seed) {
     std::mt19937 rng(seed);

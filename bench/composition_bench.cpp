@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-double memcpySeconds() { return bench::memcpySeconds(kW, kH); }
 using bench::makePicture;
 
 struct Piece {
@@ -130,15 +129,7 @@ struct SceneEngine {
 
 template <typename Frame>
 void run(benchmark::State& state, Frame frame) {
-    const double copy = memcpySeconds();
-    double total = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["x_memcpy"] = total / double(state.iterations()) / copy;
+    bench::timeAgainstMemcpy(state, kW, kH, frame);
 }
 
 void BM_ComposedFrame(benchmark::State& state) {

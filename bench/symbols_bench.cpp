@@ -7,7 +7,6 @@
 // card per slot).
 #include "bench_support.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -65,15 +64,7 @@ struct SymbolEngine {
 
 template <typename Frame>
 void run(benchmark::State& state, Frame frame) {
-    const double copy = bench::memcpySeconds(kW, kH);
-    double total = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["x_memcpy"] = total / double(state.iterations()) / copy;
+    bench::timeAgainstMemcpy(state, kW, kH, frame);
 }
 
 void BM_SymbolFrameHook(benchmark::State& state) {

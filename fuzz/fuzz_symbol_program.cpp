@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "fuzz_lines.h"
 #include "platform/headless_platform.h"
 #include "presentation/manga_symbols.h"
 
@@ -29,17 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e.shell.lagFrames = (flags >> 4) & 3;
     e.game.symbolState = 0;
 
-    std::vector<std::string> lines{":F"};
-    std::string line;
-    for (size_t i = 1; i < size; ++i) {
-        if (data[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(data[i]);
-        }
-    }
-    lines.push_back(line);
+    std::vector<std::string> lines = qarn::fuzz::splitLines(data + 1, size - 1);
+    lines.insert(lines.begin(), ":F");
     qarn::applySymbolDefinition(e, lines, "F", slot, (flags >> 6) & 1);
 
     // No archives: give the frames small pictures so that every draw path runs.

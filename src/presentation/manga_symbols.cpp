@@ -71,6 +71,7 @@ void resetSlot(Engine& e, SymbolSlot& s) {
         releaseFrame(e, f);
         f.name.clear();
     }
+    s.loadedFrame = 0; // the frames are gone: the one shown on demand loads again
     s.frame = 0;
     s.x = s.y = 0;
     s.depth = 1000;
@@ -180,11 +181,13 @@ void readNumberedFrames(Engine& e, SymbolSlot& s, int slot, const std::string& l
         std::snprintf(number, sizeof number, format, k);
         SymbolFrame& f = s.frames[size_t(k - 1)];
         if (s.onDemand) {
+            releaseFrame(e, f);
             f.name = base + number;
         } else {
             loadFrame(e, f, base + number);
         }
     }
+    if (s.onDemand) s.loadedFrame = 0;
     framesReady(e, s, slot);
 }
 
@@ -554,6 +557,7 @@ void clearSymbol(Engine& e, int slot) {
     s.appliedName.clear();
     if (s.state == SymbolNone) return;
     for (SymbolFrame& f : s.frames) releaseFrame(e, f);
+    s.loadedFrame = 0;
     s.frameCount = 0;
     s.state = SymbolNone;
     s.currentName.clear();

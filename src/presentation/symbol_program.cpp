@@ -196,7 +196,10 @@ void compileOne(Emitter& out, std::string_view piece) {
         return;
     }
     int32_t n = numberOperand(out, *info, operand);
-    if (info->op == SymSound && n > kSymbolSounds) n = out.clamp(n, 0, kSymbolSounds);
+    if (info->op == SymSound && n > kSymbolSounds) { // no such sound name: silent
+        ++out.faults;
+        n = 0;
+    }
     if (!out.room(1 + widthBytes(info->width))) return;
     out.u8(info->op);
     if (info->width == Width::Word)

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/graphics/image_files.h"
-#include "platform/graphics/png_writer.h"
 #include "support/game_fixture.h"
-#include "support/headless_home.h"
 #include "support/run_process.h"
+#include "support/source_game.h"
 
 namespace qarn {
 namespace {
@@ -37,29 +36,19 @@ int over(int s, int d, int a) {
 
 Rgb over(Rgb s, Rgb d, int a) { return {over(s.r, d.r, a), over(s.g, d.g, a), over(s.b, d.b, a)}; }
 
-struct LayerGame : testing::Test, test::HeadlessHome {
-    std::filesystem::path src = home / "src", game = home / "game";
+struct LayerGame : testing::Test, test::SourceGame {
     std::string json;
     std::optional<DecodedImage> shot;
 
-    void SetUp() override {
-        // size_code 0: a 640 x 480 screen; sprites stand on its bottom edge.
-        writeFile(src / "config.txt", "game_name = \"Layers\"\ngame_title = \"Layers\"\nsize_code = 0\n");
-        writeFile(src / "scripts" / "_DEF.S", "; macros\n");
-    }
+    // size_code 0: a 640 x 480 screen; sprites stand on its bottom edge.
+    void SetUp() override { writeSourceFolder("Layers"); }
     // An opaque picture of one colour.
     void picture(const std::string& name, int w, int h, Rgb c) {
-        std::vector<uint32_t> px(size_t(w) * size_t(h),
-                                 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
-        std::filesystem::create_directories(src / "pictures");
-        ASSERT_TRUE(writePng((src / "pictures" / (name + ".png")).string(), px.data(), w, h, w));
+        writeColourPicture(name, w, h, uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
     }
     void play(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        writeFile(src / "scripts" / "_start.S", text);
-        auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
-        ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+        buildWithStart(lines);
+        if (HasFatalFailure()) return;
         const std::string png = (home / "shot.png").string(), dump = (home / "state.json").string();
         auto run = test::runProcess(QARN_BIN,
                                     {"--headless", "--frames", "40", "--screenshot", "30:" + png, "--dump-state",

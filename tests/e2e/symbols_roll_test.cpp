@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "platform/graphics/image_files.h"
-#include "platform/graphics/png_writer.h"
 #include "support/game_fixture.h"
-#include "support/headless_home.h"
 #include "support/run_process.h"
+#include "support/source_game.h"
 
 namespace qarn {
 namespace {
@@ -20,20 +19,12 @@ using test::writeFile;
 
 constexpr uint32_t kRed = 0xC80000, kGreen = 0x00C800;
 
-struct SymbolGame : testing::Test, test::HeadlessHome {
-    std::filesystem::path src = home / "src", game = home / "game";
+struct SymbolGame : testing::Test, test::SourceGame {
     std::string json;
     std::vector<DecodedImage> shots;
 
-    void SetUp() override {
-        writeFile(src / "config.txt", "game_name = \"Symbols\"\ngame_title = \"Symbols\"\nsize_code = 0\n");
-        writeFile(src / "scripts" / "_DEF.S", "; macros\n");
-    }
-    void picture(const std::string& name, int w, int h, uint32_t rgb) {
-        std::vector<uint32_t> px(size_t(w) * size_t(h), 0xFF000000u | rgb);
-        std::filesystem::create_directories(src / "pictures");
-        ASSERT_TRUE(writePng((src / "pictures" / (name + ".png")).string(), px.data(), w, h, w));
-    }
+    void SetUp() override { writeSourceFolder("Symbols"); }
+    void picture(const std::string& name, int w, int h, uint32_t rgb) { writeColourPicture(name, w, h, rgb); }
     void definitions(const std::vector<std::string>& lines) {
         std::string text = "#RULE_ETC\n";
         for (const auto& l : lines) text += l + "\n";
@@ -43,11 +34,8 @@ struct SymbolGame : testing::Test, test::HeadlessHome {
     // the given frames and input events.
     void play(const std::vector<std::string>& lines, int frames, const std::vector<int>& shotFrames,
               const std::string& events = "") {
-        std::string text;
-        for (const auto& l : lines) text += l + "\n";
-        writeFile(src / "scripts" / "_start.S", text);
-        auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
-        ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+        buildWithStart(lines);
+        if (HasFatalFailure()) return;
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
         for (size_t i = 0; i < shotFrames.size(); ++i) {

@@ -66,7 +66,7 @@ TEST(SymbolCompiler, CommandsCompileToTheirOperationAndOperand) {
         {"X99999", {SymX, 0xFF, 0x7F}, 1},
         {"F>A", {SymAlpha, 0}, 1},
         {"]", {}, 1},
-        {"S11", {SymSound, 10}, 1},
+        {"S11", {SymSound, 0}, 1},
         {"?", {SymEnd}, 1},
         {"H5", {SymHold}, 1},
     };
@@ -487,7 +487,9 @@ TEST(SymbolDrawing, AbsoluteSubObjectsStandAtTheirOwnTopLeft) {
 }
 
 TEST(SymbolDrawing, OnDemandFramesAreLoadedOnlyWhileShown) {
-    SymbolRoom r({":S", "TYPE:ABS,OFF_MEM", "GRA_C:F,2", "X50,Y50,P1,P2,W100"}, {{"F1", 10, 10, kRed}, {"F2", 10, 10, kBlue}});
+    SymbolRoom r({":S", "TYPE:ABS,OFF_MEM", "GRA_C:F,2", "X50,Y50,P1,P2,W100", ":T", "TYPE:ABS,OFF_MEM", "GRA_C:F,2",
+                  "X50,Y50,P2,W100"},
+                 {{"F1", 10, 10, kRed}, {"F2", 10, 10, kBlue}});
     r.apply("S");
     r.frames(1);
     EXPECT_EQ(r.slot().frames[0].image, -1);
@@ -497,6 +499,10 @@ TEST(SymbolDrawing, OnDemandFramesAreLoadedOnlyWhileShown) {
     r.frames(3);
     EXPECT_EQ(r.pixel(50, 50), kBlue);
     EXPECT_EQ(r.slot().frames[0].image, -1);
+    // The next symbol's frames are loaded afresh, even a frame of the same number.
+    r.apply("T");
+    r.frames(1);
+    EXPECT_EQ(r.pixel(50, 50), kBlue);
 }
 
 TEST(SymbolDrawing, TheGraphicsComeBackAfterTheRebuild) {

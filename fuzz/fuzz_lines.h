@@ -1,0 +1,26 @@
+// The fuzz input as lines: split at every '\n' (the last line may be empty).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qarn::fuzz {
+
+inline std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(data[i]);
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+} // namespace qarn::fuzz
