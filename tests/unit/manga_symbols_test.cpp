@@ -8,6 +8,7 @@
 
 #include "presentation/composition.h"
 #include "presentation/image_store.h"
+#include "presentation/layer_caches.h"
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
 #include "presentation/symbol_program.h"
@@ -16,6 +17,7 @@
 #include "resources/script_scramble.h"
 #include "script/compiled_file.h"
 #include "script/setting_values.h"
+#include "script/system_values.h"
 #include "support/game_fixture.h"
 #include "support/script_compile_helpers.h"
 #include "support/test_engine.h"
@@ -268,6 +270,7 @@ TEST(SymbolMachine, ValueCommandsClampAndWrap) {
         {"X-7,Y=-9,Y-1", &SymbolSlot::y, -10},
         {"D300", &SymbolSlot::depth, 300},
         {"U0", &SymbolSlot::pass, 0},
+        {"S1,Q1", &SymbolSlot::pass, 1}, // a sound with no name plays nothing
         {"T7", &SymbolSlot::delay, 7},
         {"T7,P2", &SymbolSlot::wait, 7}, // a frame is shown for the delay
         {"P3", &SymbolSlot::frame, 3},
@@ -279,6 +282,18 @@ TEST(SymbolMachine, ValueCommandsClampAndWrap) {
         r.frames(1);
         EXPECT_EQ(r.slot().*c.field, c.value) << c.commands;
     }
+}
+
+TEST(SymbolMachine, QStopsTheShakeOrStartsTheJitterAndEveryClearStopsIt) {
+    SymbolRoom r({":S", "TYPE:ABS", "GRA:DOT", "Q1,W5,Q0,W100"}, {{"DOT", 4, 4, kRed}});
+    r.apply("S");
+    r.frames(1);
+    EXPECT_EQ(r.e.vars.s[sysval::ShakeKind], 4);
+    r.frames(5);
+    EXPECT_EQ(r.e.vars.s[sysval::ShakeKind], 0);
+    r.e.vars.s[sysval::ShakeKind] = 2;
+    clearSymbol(r.e, 0);
+    EXPECT_EQ(r.e.vars.s[sysval::ShakeKind], 0);
 }
 
 TEST(SymbolMachine, LoopsRunTheirCountOrOncePerFrameForEver) {
@@ -474,6 +489,28 @@ TEST(SymbolDrawing, TheOriginFollowsTheTypeAndBackDrawsBehindTheSprite) {
         EXPECT_EQ(r.slot().currentName, "S");
         EXPECT_EQ(r.pixel(320, 445), c.inside) << c.type;
         EXPECT_EQ(r.pixel(320, 435), c.above) << c.type;
+    }
+}
+
+TEST(SymbolDrawing, FaceCentresOnTheFirstPartOrFallsBackToTheTop) {
+    for (bool partShown : {true, false}) {
+        SymbolRoom r({":S", "TYPE:FACE", "GRA:DOT", "W100"}, {{"DOT", 4, 4, kRed}});
+        SpriteSlot& sprite = r.e.layers.sprites[0];
+        sprite.leftX = 100;
+        sprite.topY = 200;
+        sprite.width = 80;
+        sprite.partCount = 2;
+        sprite.parts[1] = 3;
+        CacheEntry* part = cacheEntry(r.e, LayerCache::SpritePart, 3);
+        ASSERT_TRUE(part);
+        part->x = 10;
+        part->y = 20;
+        part->width = 30;
+        part->height = 40;
+        part->graphic = partShown ? r.e.graphics.makeGraphic(30, 40, true) : -1;
+        r.apply("S");
+        EXPECT_EQ(r.slot().originX, partShown ? 100 + 10 + 15 : 100 + 40);
+        EXPECT_EQ(r.slot().originY, partShown ? 200 + 20 + 20 : 200);
     }
 }
 
