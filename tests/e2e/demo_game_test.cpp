@@ -23,7 +23,7 @@ TEST(DemoGame, BuildsAndStarts) {
     std::string dump = (home / "state.json").string();
     // The player clicks through the four pages of the story.
     test::writeFile(home / "events.txt", "40 click left\n60 click left\n80 click left\n100 click left\n");
-    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "700", "--events",
+    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "800", "--events",
                                            (home / "events.txt").string(), "--dump-state", dump, game},
                                 {{"XDG_RUNTIME_DIR", (home / "run").string()},
                                  {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -32,13 +32,15 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::string json = test::readFile(dump);
-    EXPECT_NE(json.find("\"frame\": 700"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"frame\": 800"), std::string::npos) << json;
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
-    // its orange sky, where the credits rolled and ended.
+    // its orange sky, where a sparkle held the story and the credits rolled
+    // and ended.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
                           "\"V42\": 1", "\"staffRoll\": {\"ready\": 0, \"fast\": 0, \"ending\": 0",
+                          "{\"slot\": 0, \"name\": \"\", \"base\": \"SPARKLE\", \"state\": 0",
                           "\"script\": \"DAWN\"", "海の向こうに船が見える。",
                           "\"name\": \"SF80\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;

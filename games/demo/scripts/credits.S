@@ -1,6 +1,8 @@
-; Credits: the staff roll rises over the dark screen, a line every 49
-; frames (interval 808 = 8080 ms at 166 a frame), 40 pixels high, then
-; fades out and the story goes on.
+; Credits: a sparkle over the dawn holds the story while it twinkles, then
+; the staff roll rises over the dark screen, a line every 49 frames
+; (interval 808 = 8080 ms at 166 a frame), 40 pixels high, then fades out
+; and the story goes on.
+@MANPU SPARKLE,0
 @ROLLMODE 1,320,808
 夜明けの灯台
 原作　QARN
