@@ -65,7 +65,7 @@ void loadFrame(Engine& e, SymbolFrame& f, const std::string& name) {
     if (f.image >= 0 && e.graphics.imageSize(f.image, f.width, f.height) != 0) releaseFrame(e, f);
 }
 
-// Algorithm 3: frames released and named no more, fields to their starting values.
+// The slot reset: frames released and named no more, fields to their starting values.
 void resetSlot(Engine& e, SymbolSlot& s) {
     for (SymbolFrame& f : s.frames) {
         releaseFrame(e, f);
