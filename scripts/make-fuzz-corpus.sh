@@ -145,6 +145,14 @@ printf '{\nPREFIX:A,CH\\\nBODY:B1,BODY1\nFACE:F1,FACE1,10,0\nFACE:F2,FACE2\n}\n'
 printf 'PREFIX:P,Q\\\n{\nBODY:B1,b1,0,5\nBODY:B2,b2\nFACE:F1,f1\nPARTS:X1,x1\nPARTS2:Y1,y1\n}\n' | seed fuzz_expand_sets parts
 printf '#Hand\npic1,10,20\n\nPASS_START\n#GONE\n{\nBODY:Z,z\nFACE:Q,q\n}\nPASS_END\n#END\n' | seed fuzz_expand_sets pass
 
+# fuzz_symbol_program: a flags byte, then the lines of one symbol block.
+printf '\x00TYPE:ABS,DEVOTE\nGRA:A,B\nTABLE1R,1,2,3,4\nSE:DROP\nP1,[0,X>1,Y+2,F-3,R+10,]\n#0 1,>1,?2,128,2000,64\nH' |
+    seed fuzz_symbol_program loops
+printf '\x41TYPE:FACE,BACK,CLICK\nGRA:A,B,C\nD0,RY+100,RX-20,M1500,P1,W2,{3,[2,P2,?1+5,],P3,},S1,Q1,Q0,E\nCHAIN:F' |
+    seed fuzz_symbol_program turns
+printf '\x12TYPE:CONT,OFF_MEM\nGRA_C:DROP,300\nGRA_S:SHEET,0,3\nTABLE,9\nP999,Z,]\n[-1,?9>9,]\nX+,F?A,#A' |
+    seed fuzz_symbol_program faults
+
 # fuzz_scripted_input: one line of each action.
 printf '# a comment\n0 move 10 20\n2 click left\n3 key ctrl\n4 keydown 57\n5 keyup a\n6 wheel -3\n' | seed fuzz_scripted_input pointer_keys
 printf '7 drop /tmp/x/test01.txt\n8 menu 結束\n9 text こんにちは\n10 focus off\n11 shot out.png\n12 scale 1.5\n' |

@@ -32,6 +32,8 @@
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
 #include "presentation/transition_state.h"
+#include "presentation/manga_symbols.h"
+#include "presentation/staff_roll.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
@@ -79,6 +81,9 @@ struct Engine {
     LayerState layers;
     // The running transition, the rule image and mask, the shake.
     TransitionState transition;
+    // The manga symbols of the five group slots, and the staff roll.
+    SymbolState symbols;
+    StaffRollState roll;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

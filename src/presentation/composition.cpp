@@ -11,6 +11,7 @@
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
 #include "presentation/message_window.h"
+#include "presentation/staff_roll.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
 #include "screens/save_load.h"
@@ -204,8 +205,9 @@ void composeFrame(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);
-    // 3. Screens that draw themselves (the click map; the others are not
-    // built) and modes that draw nothing here.
+    // 3. Screens that draw themselves (the click map, the staff roll; the
+    // others are not built) and modes that draw nothing here.
+    if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);

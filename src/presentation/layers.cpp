@@ -11,6 +11,7 @@
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
+#include "presentation/manga_symbols.h"
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
 #include "resources/image_sequences.h"
@@ -346,17 +347,25 @@ void hideSlot(SpriteSlot& s) {
     s.parts.fill(-1);
 }
 
-// The name before the first '@' that is neither the first nor the last
-// character nor the second byte of a double-byte character.
-std::string pictureOfSpriteName(const std::string& name) {
+// Where a sprite name splits into picture and symbol: the first '@' that
+// is neither the first nor the last character nor the second byte of a
+// double-byte character (npos when there is none).
+size_t symbolSplit(const std::string& name) {
     for (size_t i = 0; i < name.size(); ++i) {
         if (isSjisLead(static_cast<unsigned char>(name[i]))) {
             ++i;
             continue;
         }
-        if (name[i] == '@' && i != 0 && i + 1 != name.size()) return name.substr(0, i);
+        if (name[i] == '@' && i != 0 && i + 1 != name.size()) return i;
     }
-    return name;
+    return std::string::npos;
+}
+
+// The picture or set part of a sprite name, and its symbol specification.
+std::string pictureOfSpriteName(const std::string& name) { return name.substr(0, symbolSplit(name)); }
+std::string symbolOfSpriteName(const std::string& name) {
+    const size_t at = symbolSplit(name);
+    return at == std::string::npos ? std::string() : name.substr(at + 1);
 }
 
 // The slot shows body `index` centred on x, its top at `top` plus the
@@ -651,9 +660,14 @@ void showSpriteGroup(Engine& e, const std::vector<std::string>& names, int effec
         s.name = name;
         if (name.empty()) {
             hideSlot(s);
+            applySymbol(e, "", q, false);
             continue;
         }
         placeGroupSlot(e, q, n, name);
+        // The symbol of the name (none clears the slot's), unless the save
+        // loader restores the symbols itself.
+        const std::string symbol = symbolOfSpriteName(name);
+        if (symbol.empty() || !e.symbols.suppress) applySymbol(e, symbol, q, false);
     }
     e.layers.spriteCount = n;
     markSprites(e);
@@ -711,6 +725,7 @@ void setGroupBrightness(Engine& e, int speed, const std::vector<int>& levels) {
 }
 
 void clearSprites(Engine& e, int effect) {
+    for (int k = 0; k < std::min(e.layers.spriteCount, kSymbolSlots); ++k) applySymbol(e, "", k, false);
     clearAllSprites(e);
     runEffect(e, effect);
 }

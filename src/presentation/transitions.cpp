@@ -225,6 +225,20 @@ void startShake(Engine& e, int kind, int amplitude, int count) {
     e.game.mediaState = MediaUnskippable;
 }
 
+void stopShake(Engine& e) {
+    ShakeState& s = e.transition.shake;
+    // A counted shake is a SHAKE command's, which holds the script.
+    if (s.type != 0 && s.count > 0 && e.game.mediaState == MediaUnskippable) e.game.mediaState = MediaNone;
+    s = ShakeState{};
+}
+
+void startBackgroundJitter(Engine& e, int amplitude) {
+    ShakeState& s = e.transition.shake;
+    s = ShakeState{};
+    s.type = 4;
+    s.amplitude = amplitude;
+}
+
 const ShakeState& shakeOffsets(Engine& e) {
     if (stepShake(e.transition.shake, e.random)) e.game.mediaState = MediaNone;
     return e.transition.shake;

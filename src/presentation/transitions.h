@@ -42,6 +42,12 @@ void makeTransitionMask(Engine& e, int type);
 void startShake(Engine& e, int kind, int amplitude, int count);
 // XFADE changes nothing (its handler does nothing).
 
+// The screen shake stops (a SHAKE command's wait ends with it).
+void stopShake(Engine& e);
+// The background jitter (shake type 4) of the given amplitude, running until
+// stopped, without holding the script.
+void startBackgroundJitter(Engine& e, int amplitude);
+
 // ---- Per frame ----
 // Works out this frame's shake offsets (before the layers are drawn) and
 // returns the shake record that holds them.

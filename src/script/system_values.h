@@ -21,6 +21,7 @@ constexpr int MediaWaitRule = 12;   // how a running movie or sequence holds the
 constexpr int WindowSetting = 14;   // message-window setting of TW_SET
 constexpr int ColourFilter = 15;    // colour filter of the composed picture
 constexpr int PacingReport = 16;    // the frame pacing the loop chose
+constexpr int StaffRollMusic = 17;  // the staff roll runs: music plays once
 constexpr int TransitionCut = 19;   // the player cut the running transition short
 constexpr int ForcedAuto = 20;      // forced auto level: clicks do not advance
 constexpr int DecideAnimation = 22; // choice decide animation: 1-4 its length, other values none

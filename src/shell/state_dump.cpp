@@ -367,6 +367,53 @@ void appendSaveState(std::string& out, const Engine& e) {
     out += "\n  },\n";
 }
 
+// The manga symbols: per slot the name, state, frame, program position and
+// the hold on the story.
+void appendSymbolState(std::string& out, const Engine& e) {
+    out += "  \"symbols\": {\n    \"symbolState\": " + std::to_string(e.game.symbolState) + ",\n    \"slots\": [";
+    for (size_t i = 0; i < e.symbols.slots.size(); ++i) {
+        const SymbolSlot& s = e.symbols.slots[i];
+        out += i ? ",\n      " : "\n      ";
+        out += "{\"slot\": " + std::to_string(i) + ", \"name\": ";
+        appendJsonString(out, toUtf8(s.currentName));
+        out += ", \"base\": ";
+        appendJsonString(out, toUtf8(s.baseName));
+        out += ", \"state\": " + std::to_string(s.state) + ", \"frame\": " + std::to_string(s.frame) +
+               ", \"frames\": " + std::to_string(s.frameCount) + ", \"pc\": " + std::to_string(s.pc) +
+               ", \"x\": " + std::to_string(s.x) + ", \"y\": " + std::to_string(s.y) +
+               ", \"alpha\": " + std::to_string(s.alpha) + ", \"pass\": " + std::to_string(s.pass) + "}";
+    }
+    out += "\n    ]\n  },\n";
+}
+
+// The staff roll: its lines on the screen, oldest first, and the backgrounds.
+void appendStaffRollState(std::string& out, const Engine& e) {
+    const StaffRollState& r = e.roll;
+    out += "  \"staffRoll\": {\"ready\": " + std::to_string(e.shell.rollRunsScript) +
+           ", \"fast\": " + std::to_string(r.fast) + ", \"ending\": " + std::to_string(r.ending) +
+           ", \"paused\": " + std::to_string(r.paused) + ", \"lines\": [";
+    bool first = true;
+    const size_t n = r.lines.size();
+    for (size_t k = 1; k <= n; ++k) {
+        const RollLine& l = r.lines[(size_t(r.current) + k) % n];
+        if (l.text.empty()) continue;
+        out += first ? "" : ", ";
+        first = false;
+        out += "{\"text\": ";
+        appendJsonString(out, toUtf8(l.text));
+        out += ", \"x\": " + std::to_string(l.x) + ", \"y\": " + std::to_string(l.y) +
+               ", \"alpha\": " + std::to_string(l.alpha) + "}";
+    }
+    out += "], \"backgrounds\": [";
+    for (size_t i = 0; i < r.backgrounds.size(); ++i) {
+        out += i ? ", " : "";
+        out += "{\"name\": ";
+        appendJsonString(out, toUtf8(r.backgrounds[i].name));
+        out += ", \"alpha\": " + std::to_string(r.backgrounds[i].alpha) + "}";
+    }
+    out += "], \"current\": " + std::to_string(r.currentBackground) + "},\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -408,6 +455,8 @@ std::string stateDumpJson(const Engine& e) {
     appendPlayerServices(out, e);
     appendMessageWindowState(out, e);
     appendSaveState(out, e);
+    appendSymbolState(out, e);
+    appendStaffRollState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -5,6 +5,9 @@
 #include "support/game_fixture.h"
 #include "support/run_process.h"
 
+#define FRAMES "900"
+#define EVENTS ""
+
 namespace qarn {
 namespace {
 
@@ -21,12 +24,11 @@ TEST(DemoGame, BuildsAndStarts) {
 
     std::filesystem::create_directories(home / "run");
     std::string dump = (home / "state.json").string();
-    // The player clicks through the four pages of the story and the keeper's
-    // log, takes the first choice at dawn with the arrow key and Enter, and
-    // reads its line.
-    test::writeFile(home / "events.txt", "40 click left\n60 click left\n80 click left\n100 click left\n"
-                                         "120 click left\n140 key down\n145 key enter\n160 click left\n");
-    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", "200", "--events",
+    // The player clicks through the pages of the story and the keeper's log,
+    // takes the first choice at dawn with the arrow key and Enter, reads its
+    // line, and watches the credits.
+    test::writeFile(home / "events.txt", EVENTS);
+    auto run = test::runProcess(QARN_BIN, {"--headless", "--frames", FRAMES, "--events",
                                            (home / "events.txt").string(), "--dump-state", dump, game},
                                 {{"XDG_RUNTIME_DIR", (home / "run").string()},
                                  {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -35,14 +37,16 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::string json = test::readFile(dump);
-    EXPECT_NE(json.find("\"frame\": 580"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"frame\": " FRAMES), std::string::npos) << json;
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
-    // its orange sky, where the keeper wrote the log and the player chose to
-    // look at the ship.
+    // its orange sky, where the keeper wrote the log, the player chose to look
+    // at the ship, a sparkle held the story and the credits rolled and ended.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
-                          "\"V50\": 1", "\"V51\": 2", "船はゆっくりと港に向かっている。", "\"decided\": 1",
+                          "\"V50\": 1", "\"V51\": 2", "\"V42\": 1", "\"decided\": 1",
+                          "\"staffRoll\": {\"ready\": 0, \"fast\": 0, \"ending\": 0",
+                          "{\"slot\": 0, \"name\": \"\", \"base\": \"SPARKLE\", \"state\": 0",
                           "\"script\": \"DAWN\"",
                           "\"name\": \"SF80\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;

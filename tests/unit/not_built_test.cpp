@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "devtools/not_built.h"
-#include "presentation/staff_roll.h"
+#include "minigames/battle.h"
+#include "screens/extras_viewer.h"
 #include "shell/command_line.h"
 #include "sound/sound_channels.h"
 #include "support/test_engine.h"
@@ -18,15 +19,15 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     loud->notBuilt.on = other->notBuilt.on = true;
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
-        soundFrame(*e);
-        addRollLine(*e, "line");
-        soundFrame(*e);
+        battlePress(*e, 0);
+        viewerFrame(*e);
+        battlePress(*e, 0);
     }
-    stopMusic(*other);
+    battleRelease(*other, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qarn: not built yet: soundFrame\n"
-              "qarn: not built yet: addRollLine\n"
-              "qarn: not built yet: stopMusic\n");
+              "qarn: not built yet: battlePress\n"
+              "qarn: not built yet: viewerFrame\n"
+              "qarn: not built yet: battleRelease\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
 }

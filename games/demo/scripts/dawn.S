@@ -9,4 +9,5 @@
 !V41 = 1
 @CALL choice
 @CALL keepsake
+@CALL credits
 @STOP
