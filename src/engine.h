@@ -32,6 +32,7 @@
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
+#include "sound/sound_state.h"
 
 namespace qarn {
 
@@ -74,6 +75,8 @@ struct Engine {
     GlyphCanvas canvas;
     GlyphAtlas glyphs;
     BitmapFont bitmapFont;
+    // Music, voices, effects, loops and the music stream.
+    SoundState sound;
 };
 
 } // namespace qarn

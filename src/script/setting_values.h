@@ -6,6 +6,10 @@
 
 namespace qarn::setting {
 
+constexpr int VoiceFilterVolumes = 10; // G10-G41: volume of each voice filter
+constexpr int VoiceRate = 43;        // voice playback rate: (255 - v / 2) / 255, 0 unchanged
+constexpr int VoiceRateH = 44;       // the same for voices whose name begins with "H" (when > 0)
+constexpr int VoiceFilterSwitches = 45; // one bit per voice filter: voices it names are not played
 constexpr int AnimKind = 52;         // ANIM plays: 0 numbered pictures, 1 nothing, 2 movie
 constexpr int MuteAll = 53;          // every sound muted
 constexpr int ReadColour = 54;       // show read text in the read colour
@@ -13,13 +17,20 @@ constexpr int SoundWhenInactive = 57; // sound keeps playing while the window is
 constexpr int TextSpeed = 58;        // typing speed of the message window
 constexpr int ShortenEffects = 62;   // effects and waits are shortened
 constexpr int SmallPictureCache = 64; // picture cache limited to 20000 units
+constexpr int SuppressSecondVoicePack = 59; // voices of the second voice pack are not played
 constexpr int SkipRule = 65;         // 0 read text only, 1 follow the request, 2 everything
 constexpr int AutoSpeed = 69;        // speed of the auto mode
+constexpr int VolumeBars = 71;       // G71-G80: the ten volume bars of the new layout
+constexpr int MuteBits = 81;         // new layout: one mute bit per volume bar
 constexpr int StartValueAddresses = 86; // G86-G89: variables GAMEINIT fills with start values
 constexpr int MasterVolume = 90;     // old layout: master volume
 constexpr int MusicVolume = 91;
 constexpr int VoiceVolume = 92;
 constexpr int EffectVolume = 93;
 constexpr int BackgroundVoiceVolume = 94;
+constexpr int MuteMusicStream = 95;  // old layout: the music stream is muted
+constexpr int MuteVoiceAndMusic = 96; // old layout: music, voice and background voice muted
+constexpr int MuteEffect = 97;       // old layout: effects muted
+constexpr int MuteSystemAndCross = 98; // old layout: system sounds and cross-faded loops muted
 
 } // namespace qarn::setting

@@ -28,6 +28,7 @@ constexpr int SkipAnimationLock = 28; // 1: a click does not skip full-screen an
 constexpr int StepCredit = 29;      // extra script records allowed this frame
 constexpr int TextColours = 30;     // S30-S37: the eight configured text colours
 constexpr int ReadTextColour = 31;  // colour of text already read (with G54)
+constexpr int StaffRollMusicOnce = 17; // music plays once (the staff roll)
 constexpr int OverlayPass = 18;    // pass of the overlay: 0 above the sprites, 1 above the background, 2 above the window
 constexpr int AnimFrameRate = 39;   // frame rate of ANIM sequences, 30 when 0
 constexpr int DrawPattern = 50;    // draw order of the sprite group (0-4, above 4 slot order)

@@ -173,6 +173,47 @@ void appendLayerState(std::string& out, const Engine& e) {
 
 } // namespace
 
+// The sound channels: music, voice, effect, loops with levels, the stream.
+void appendSoundState(std::string& out, const Engine& e) {
+    const SoundState& s = e.sound;
+    auto text = [&](const char* key, const std::string& value) {
+        out += key;
+        appendJsonString(out, toUtf8(value));
+    };
+    out += "  \"sound\": {\"ready\": " + std::to_string(s.ready) + ", \"soundOn\": " + std::to_string(s.soundOn) +
+           ", \"musicNumber\": " + std::to_string(s.musicNumber) + ", \"musicRequest\": " +
+           std::to_string(s.musicRequest) + ", \"musicFadeLeft\": " + std::to_string(s.musicFadeLeft) +
+           ", \"streamState\": " + std::to_string(s.streamState) + ", \"streamFade\": " + std::to_string(s.wady.fade);
+    text(", \"voice\": ", s.voiceHandle >= 0 ? s.voiceName : std::string());
+    text(", \"effect\": ", s.effectHandle >= 0 ? s.effectName : std::string());
+    text(", \"currentLoop\": ", s.currentLoopName);
+    out += ", \"crossSide\": " + std::to_string(s.crossSide);
+    text(", \"backgroundVoice\": ", s.currentBgVoice);
+    out += ",\n    \"loops\": [";
+    bool first = true;
+    for (size_t c = 0; c < s.loopHandle.size(); ++c) {
+        if (s.loopHandle[c] < 0) continue;
+        out += first ? "" : ", ";
+        first = false;
+        out += "{\"channel\": " + std::to_string(c);
+        text(", \"name\": ", s.loopName[c]);
+        out += ", \"level\": " + std::to_string(s.loopLevel[c]) + ", \"step\": " + std::to_string(s.loopStep[c]) + "}";
+    }
+    out += "],\n    \"multi\": [";
+    first = true;
+    for (size_t i = 0; i < s.multiHandle.size(); ++i) {
+        if (s.multiHandle[i] < 0) continue;
+        out += first ? "" : ", ";
+        first = false;
+        out += "{\"slot\": " + std::to_string(i);
+        text(", \"name\": ", s.multiName[i]);
+        out += "}";
+    }
+    int system = 0;
+    for (int h : s.systemRing) system += h >= 0;
+    out += "], \"systemSounds\": " + std::to_string(system) + ", \"systemNext\": " + std::to_string(s.systemNext) + "},\n";
+}
+
 std::string stateDumpJson(const Engine& e) {
     std::string out = "{\n";
     field(out, "frame", e.shell.frameCounter);
@@ -207,6 +248,7 @@ std::string stateDumpJson(const Engine& e) {
     field(out, "sleepMs", e.interp.sleepMs);
     appendInterpreterState(out, e);
     appendLayerState(out, e);
+    appendSoundState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -7,7 +7,9 @@
 #include "devtools/not_built.h"
 #include "presentation/layers.h"
 #include "shell/command_line.h"
-#include "sound/sound_channels.h"
+#include "minigames/battle.h"
+#include "presentation/message_window.h"
+#include "presentation/window_parts.h"
 #include "support/test_engine.h"
 
 namespace qarn {
@@ -18,24 +20,24 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     loud->notBuilt.on = other->notBuilt.on = true;
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
-        soundFrame(*e);
+        battleMove(*e);
         setGroupBrightness(*e, 1, {255});
-        soundFrame(*e);
+        battleMove(*e);
     }
-    stopMusic(*other);
+    closeBattle(*other);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qarn: not built yet: soundFrame\n"
+              "qarn: not built yet: battleMove\n"
               "qarn: not built yet: setGroupBrightness\n"
-              "qarn: not built yet: stopMusic\n");
+              "qarn: not built yet: closeBattle\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
 }
 
 TEST(NotBuilt, HooksWithoutTheirSubsystemSayNothingHappened) {
     test::TestEngine e;
-    EXPECT_FALSE(startSound(*e)) << "no sound channels: the game runs silent";
-    EXPECT_FALSE(soundOn(*e));
-    EXPECT_FALSE(voicePlaying(*e));
+    EXPECT_FALSE(windowPartsPress(*e, 1)) << "no window parts: the press is not taken";
+    EXPECT_FALSE(messageWindowFading(*e));
+    EXPECT_EQ(heldTextState(*e), 0);
 }
 
 TEST(NotBuilt, TheEnvironmentVariableDecides) {
@@ -62,8 +64,7 @@ TEST(NotBuilt, OptionsOfMissingSubsystemsAreReportedAsIgnored) {
         {{"--fullscreen"}, {"qarn: --fullscreen: not built yet, ignored"}},
         {{"--maximized"}, {"qarn: --maximized: not built yet, ignored"}},
         {{"--fullscreen", "--window"}, {}},
-        {{"--maximized", "--audio-out", "out.wav"},
-         {"qarn: --maximized: not built yet, ignored", "qarn: --audio-out: not built yet, ignored"}},
+        {{"--maximized", "--audio-out", "out.wav"}, {"qarn: --maximized: not built yet, ignored"}},
     };
     for (const auto& c : cases) {
         ParsedCommandLine cl = parseCommandLine(c.args);
