@@ -110,12 +110,12 @@ Lookup loadVoice(Engine& e, const std::string& name, int& handle) {
     return Lookup::Missing;
 }
 
-// An effect or system sound: the effect packs 2, 1, 0.
+// An effect or system sound: the effect packs 2, 1, 0 (they have no
+// presence flag: each is tried).
 int loadEffect(Engine& e, const std::string& name) {
     const std::string file = name.find(".MP3") != std::string::npos ? name : name + ".ogg";
     for (int slot = 2; slot >= 0; --slot) {
         const KitPack& pack = e.archives.effect[static_cast<size_t>(slot)];
-        if (!pack.present) continue;
         auto path = inGame(e, pack.prefix + file);
         if (!path) continue;
         const int h = loadFile(e, *path, 1.0, true);
@@ -256,16 +256,17 @@ void startStream(Engine& e, int number) {
         return;
     }
     w.header = *header;
-    const std::string_view data = std::string_view(w.track).substr(kWadyHeaderSize);
-    w.decoder.emplace(w.header, data);
     const size_t r = w.header.rate;
+    // A track shorter than the ring is decoded whole and plays once.
+    w.once = w.header.frames() < r * kStreamBlocks;
+    WadyHeader decoding = w.header;
+    if (w.once) decoding.loops = false;
+    w.decoder.emplace(decoding, std::string_view(w.track).substr(kWadyHeaderSize));
     w.stream = mixer(e).createStream(static_cast<int>(r), w.header.channels, r * kStreamBlocks);
     if (w.stream < 0) {
         w = WadyStream{};
         return;
     }
-    // A track shorter than the ring is decoded whole and plays once.
-    w.once = w.header.frames() < r * kStreamBlocks;
     if (!w.header.loops && !w.once) w.endFrame = w.header.frames();
     for (int b = 0; b < kStreamBlocks; ++b) fillBlock(e, b);
     w.nextBlock = 0;

@@ -66,7 +66,7 @@ std::optional<WadyHeader> parseWadyHeader(std::string_view b, size_t available, 
 }
 
 WadyDecoder::WadyDecoder(const WadyHeader& header, std::string_view data)
-    : header_(header), data_(data.substr(0, header.dataLength)), end_(header.loopEnd) {
+    : header_(header), data_(data.substr(0, header.dataLength)), end_(header.loops ? header.loopEnd : header.dataLength) {
     if (end_ > data_.size()) end_ = data_.size();
 }
 

@@ -29,5 +29,16 @@ int cmdPicture(const Args& args);
 // A picture file (PNG, JPEG, BMP) in the engine's own picture format.
 std::optional<std::string> encodePictureFile(const std::string& fileBytes, std::string& error);
 int cmdBuild(const Args& args);
+int cmdWady(const Args& args);
+}
+
+namespace qarn {
+struct WadyEncodeOptions;
+}
+
+namespace qnd {
+// A WAVE file of 16-bit or 8-bit PCM as a WADY track.
+std::optional<std::string> encodeWadyFile(const std::string& wav, const qarn::WadyEncodeOptions& options,
+                                          std::string& error);
 
 } // namespace qnd

@@ -17,6 +17,7 @@ const std::vector<Subcommand>& subcommands() {
         {"compile", "[--force] [--utf8] [--def FILE] [--text-wait N] [--name-bracket N] FILE.S|FOLDER...", cmdCompile},
         {"disasm", "FILE.CMP", cmdDisasm},
         {"picture", "encode PNG OUT | decode PICTURE OUT.png", cmdPicture},
+        {"wady", "encode WAV OUT [--scale N] [--loop START END] | decode WADY OUT.wav", cmdWady},
     };
     return table;
 }
