@@ -67,6 +67,7 @@ struct Engine {
     NotBuiltLog notBuilt;
     // Pictures, media files, the image store and text.
     MediaFiles media;
+    FullScreenAnimation animation;
     ImageStore imageStore;
     LayerCaches layerCaches;
     // Background, sprites, objects, overlay and face.

@@ -12,6 +12,7 @@
 #include "presentation/message_window.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
+#include "resources/movies.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
 #include "script/choices.h"
@@ -176,6 +177,8 @@ void composeFrame(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);
+    // 2. A running full-screen animation or movie is all that is drawn.
+    if (drawFullScreenAnimation(e)) return;
     // 3. Screens that draw themselves (not built) and modes that draw nothing here.
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
