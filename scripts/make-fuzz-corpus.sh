@@ -198,4 +198,17 @@ cc -o "$tmp/ogg" "$tmp/ogg.c" -lvorbisenc -lvorbis -logg -lm
 seed fuzz_sound_decode tone.ogg <"$tmp/tone.ogg"
 seed fuzz_sound_decode mono.wav <"$tmp/mono.wav"
 
+# A movie: a one-second MPEG-1 clip with MP2 sound, and one without.
+cat >"$tmp/clip.cpp" <<'CPP'
+#include "support/movie_maker.h"
+int main(int, char** argv) {
+    qarn::test::writeMpegClip(argv[1], 32, 32, {{200, 30, 30}}, 25);
+    return qarn::test::writeMpegClip(argv[2], 32, 32, {{30, 30, 200}}, 25, 440, 0) ? 0 : 1;
+}
+CPP
+c++ -std=c++20 -I"$root/tests" -o "$tmp/clip" "$tmp/clip.cpp" $(pkg-config --cflags --libs libavformat libavcodec libavutil)
+"$tmp/clip" "$tmp/sound.mpg" "$tmp/silent.mpg" 2>/dev/null
+seed fuzz_movie_open sound.mpg <"$tmp/sound.mpg"
+seed fuzz_movie_open silent.mpg <"$tmp/silent.mpg"
+
 ls -R "$out" | head -60

@@ -65,8 +65,11 @@ struct MoviePlayer::Impl {
     std::vector<uint32_t> shown;
     std::vector<int16_t> audioOut;
     int w = 0, h = 0;
+    int inFormat = -1, inRate = 0;
+    AVChannelLayout inLayout{};
 
     ~Impl() {
+        av_channel_layout_uninit(&inLayout);
         av_frame_free(&decoded);
         av_frame_free(&pending);
         av_packet_free(&packet);
@@ -118,6 +121,11 @@ struct MoviePlayer::Impl {
             error = "the movie's picture size is " + std::to_string(w) + " x " + std::to_string(h);
             return false;
         }
+        // libswscale aborts on a format it cannot read: check first.
+        if (video->pix_fmt == AV_PIX_FMT_NONE || !sws_isSupportedInput(video->pix_fmt)) {
+            error = "the movie's pixel format cannot be converted";
+            return false;
+        }
         scale = sws_getContext(w, h, video->pix_fmt, w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (!scale) {
             error = "cannot convert the movie's pictures";
@@ -126,14 +134,9 @@ struct MoviePlayer::Impl {
         audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
         if (audioIndex >= 0) {
             std::string ignored;
-            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            if (!openCodec(audioIndex, audio, ignored) || audio->sample_rate <= 0 ||
-                swr_alloc_set_opts2(&resample, &stereo, AV_SAMPLE_FMT_S16, 48000, &audio->ch_layout, audio->sample_fmt,
-                                    audio->sample_rate, 0, nullptr) < 0 ||
-                swr_init(resample) < 0) {
+            if (!openCodec(audioIndex, audio, ignored)) {
                 // A movie whose sound cannot be decoded plays silent.
                 avcodec_free_context(&audio);
-                swr_free(&resample);
                 audioIndex = -1;
             }
         }
@@ -158,8 +161,36 @@ struct MoviePlayer::Impl {
         return av_rescale_q(pts - start, s->time_base, AVRational{1, 1000});
     }
 
+    // The resampler follows the decoded frames: a stream whose format, rate
+    // or channels change midway is set up again (false: cannot convert).
+    bool resamplerFits(const AVFrame* f) {
+        if (f->nb_samples <= 0 || !f->extended_data || f->sample_rate <= 0 || f->ch_layout.nb_channels <= 0)
+            return false;
+        if (resample && f->format == inFormat && f->sample_rate == inRate &&
+            av_channel_layout_compare(&f->ch_layout, &inLayout) == 0)
+            return true;
+        swr_free(&resample);
+        av_channel_layout_uninit(&inLayout);
+        inFormat = -1;
+        if (av_channel_layout_copy(&inLayout, &f->ch_layout) < 0) return false;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&resample, &stereo, AV_SAMPLE_FMT_S16, 48000, &inLayout,
+                                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+            swr_init(resample) < 0) {
+            swr_free(&resample);
+            return false;
+        }
+        inFormat = f->format;
+        inRate = f->sample_rate;
+        return true;
+    }
+
     void receiveAudio() {
         while (avcodec_receive_frame(audio, decoded) == 0) {
+            if (!resamplerFits(decoded)) {
+                av_frame_unref(decoded);
+                continue;
+            }
             const int out = swr_get_out_samples(resample, decoded->nb_samples);
             if (out > 0 && audioOut.size() + size_t(out) * 2 <= kMaxPendingAudio) {
                 const size_t at = audioOut.size();
