@@ -184,8 +184,10 @@ void appendSoundState(std::string& out, const Engine& e) {
            ", \"musicNumber\": " + std::to_string(s.musicNumber) + ", \"musicRequest\": " +
            std::to_string(s.musicRequest) + ", \"musicFadeLeft\": " + std::to_string(s.musicFadeLeft) +
            ", \"streamState\": " + std::to_string(s.streamState) + ", \"streamFade\": " + std::to_string(s.wady.fade);
-    text(", \"voice\": ", s.voiceHandle >= 0 ? s.voiceName : std::string());
-    text(", \"effect\": ", s.effectHandle >= 0 ? s.effectName : std::string());
+    // The voice and the effect while they play.
+    const SoundMixer& m = e.platform.mixer();
+    text(", \"voice\": ", m.playing(s.voiceHandle) ? s.voiceName : std::string());
+    text(", \"effect\": ", m.playing(s.effectHandle) ? s.effectName : std::string());
     text(", \"currentLoop\": ", s.currentLoopName);
     out += ", \"crossSide\": " + std::to_string(s.crossSide);
     text(", \"backgroundVoice\": ", s.currentBgVoice);

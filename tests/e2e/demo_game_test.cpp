@@ -36,10 +36,11 @@ TEST(DemoGame, BuildsAndStarts) {
     EXPECT_NE(json.find("\"quitRequested\": 0"), std::string::npos) << json;
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
-    // its orange sky.
+    // its orange sky; the harbour theme and the sea still play.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
                           "\"script\": \"DAWN\"", "海の向こうに船が見える。",
-                          "\"name\": \"SF80\""})
+                          "\"name\": \"SF80\"", "\"musicNumber\": 1", "\"streamState\": 1",
+                          "\"currentLoop\": \"WAVES\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;
 }
 
