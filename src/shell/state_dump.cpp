@@ -213,7 +213,15 @@ void appendSoundState(std::string& out, const Engine& e) {
     }
     int system = 0;
     for (int h : s.systemRing) system += h >= 0;
-    out += "], \"systemSounds\": " + std::to_string(system) + ", \"systemNext\": " + std::to_string(s.systemNext) + "},\n";
+    out += "], \"systemSounds\": " + std::to_string(system) + ", \"systemNext\": " + std::to_string(s.systemNext);
+    // The full-screen animation of ANIM: numbered frames or a movie.
+    const FullScreenAnimation& a = e.animation;
+    out += ",\n    \"animation\": {\"running\": " + std::to_string(a.sequenceRunning);
+    text(", \"sequence\": ", a.sequence.name);
+    out += ", \"frame\": " + std::to_string(a.frameNumber) + "}";
+    text(",\n    \"movie\": {\"name\": ", a.movieName);
+    out += ", \"open\": " + std::to_string(a.movie != nullptr) + ", \"running\": " + std::to_string(a.movieRunning) +
+           ", \"finished\": " + std::to_string(a.movieFinished) + "}},\n";
 }
 
 std::string stateDumpJson(const Engine& e) {

@@ -311,26 +311,40 @@ void restartMusic(Engine& e) {
     playMusic(e, n);
 }
 
+void pauseStream(Engine& e) {
+    if (e.sound.streamState != 1) return;
+    mixer(e).pauseStream(e.sound.wady.stream);
+    e.sound.streamState = 2;
+}
+
+void resumeStream(Engine& e) {
+    if (e.sound.streamState != 2) return;
+    mixer(e).playStream(e.sound.wady.stream, !e.sound.wady.once);
+    e.sound.streamState = 1;
+}
+
+// Steps 2 and 3 of the mute handler; false when it ends at step 2.
+bool applyMusicAndLoopMutes(Engine& e, bool musicMuted, bool loopsMuted) {
+    if (!streamSource(e)) {
+        if (!musicMuted) restartMusic(e);
+        return false;
+    }
+    if (musicMuted) pauseStream(e);
+    else resumeStream(e);
+    if (loopsMuted) silenceLoops(e);
+    else if (!e.sound.currentLoopName.empty()) playLoopEffect(e, e.sound.currentLoopName, 0);
+    return true;
+}
+
 void applyMutesNew(Engine& e) {
     SoundState& s = e.sound;
     if (channelMuted(e, SoundMaster)) {
-        if (s.streamState == 1) mixer(e).pauseStream(s.wady.stream), s.streamState = 2;
+        pauseStream(e);
         silenceLoops(e);
         releaseBackgroundVoices(e);
         return;
     }
-    if (channelMuted(e, SoundMusic)) {
-        if (!streamSource(e)) return;
-        if (s.streamState == 1) mixer(e).pauseStream(s.wady.stream), s.streamState = 2;
-    } else {
-        if (!streamSource(e)) {
-            restartMusic(e);
-            return;
-        }
-        if (s.streamState == 2) mixer(e).playStream(s.wady.stream, !s.wady.once), s.streamState = 1;
-    }
-    if (channelMuted(e, SoundLoop)) silenceLoops(e);
-    else if (!s.currentLoopName.empty()) playLoopEffect(e, s.currentLoopName, 0);
+    if (!applyMusicAndLoopMutes(e, channelMuted(e, SoundMusic), channelMuted(e, SoundLoop))) return;
     if (channelMuted(e, SoundBackgroundVoice)) releaseBackgroundVoices(e);
     else if (!s.currentBgVoice.empty()) playBackgroundVoice(e, s.currentBgVoice);
     if (channelMuted(e, SoundVoice)) stopVoice(e);
@@ -338,24 +352,12 @@ void applyMutesNew(Engine& e) {
 }
 
 void applyMutesOld(Engine& e) {
-    SoundState& s = e.sound;
     if (g(e, setting::MuteAll) != 0) {
-        if (s.streamState == 1) mixer(e).pauseStream(s.wady.stream), s.streamState = 2;
+        pauseStream(e);
         silenceLoops(e);
         return;
     }
-    if (g(e, setting::MuteMusicStream) != 0) {
-        if (!streamSource(e)) return;
-        if (s.streamState == 1) mixer(e).pauseStream(s.wady.stream), s.streamState = 2;
-    } else {
-        if (!streamSource(e)) {
-            restartMusic(e);
-            return;
-        }
-        if (s.streamState == 2) mixer(e).playStream(s.wady.stream, !s.wady.once), s.streamState = 1;
-    }
-    if (oldLoopMuted(e)) silenceLoops(e);
-    else if (!s.currentLoopName.empty()) playLoopEffect(e, s.currentLoopName, 0);
+    applyMusicAndLoopMutes(e, g(e, setting::MuteMusicStream) != 0, oldLoopMuted(e));
 }
 
 } // namespace
@@ -826,19 +828,14 @@ void applyMutes(Engine& e) {
 }
 
 void pauseMusicAndLoops(Engine& e) {
-    SoundState& s = e.sound;
-    if (s.streamState == 1) mixer(e).pauseStream(s.wady.stream), s.streamState = 2;
+    pauseStream(e);
     silenceLoops(e);
 }
 
 void resumeMusicAndLoops(Engine& e) {
     SoundState& s = e.sound;
-    if (s.streamState == 0) {
-        playMusic(e, s.musicRequest);
-    } else if (s.streamState == 2) {
-        mixer(e).playStream(s.wady.stream, !s.wady.once);
-        s.streamState = 1;
-    }
+    if (s.streamState == 0) playMusic(e, s.musicRequest);
+    else resumeStream(e);
     if (!s.currentLoopName.empty()) playLoopEffect(e, s.currentLoopName, 0);
 }
 

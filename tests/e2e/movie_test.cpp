@@ -88,6 +88,8 @@ TEST_F(AnimGame, AMoviePlaysToItsEndWithItsSoundThenTheLayersReturn) {
     EXPECT_TRUE(near(centre(2), 0x1E1EC8));
     EXPECT_EQ(centre(3), 0xF0F000u);
     EXPECT_NE(json.find("\"mediaState\": 0"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"movie\": {\"name\": \"qn_anim\\\\CLIP.MPG\", \"open\": 0, \"running\": 0, \"finished\": 1}"),
+              std::string::npos) << json;
     // The movie's tone plays while it runs and stops with it.
     EXPECT_GT(test::rmsOf(wav, 0.5, 1.0), 1500);
     EXPECT_LT(test::rmsOf(wav, 2.6, 0.5), 1.0);
