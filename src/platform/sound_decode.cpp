@@ -92,6 +92,64 @@ std::shared_ptr<PcmSound> decodeOgg(std::string_view bytes, std::string& error) 
     return sound;
 }
 
+struct OggStream::Impl {
+    std::string bytes;
+    MemoryReader reader;
+    OggVorbis_File file{};
+    bool open = false;
+    int rate = 0, channels = 0;
+    ~Impl() {
+        if (open) ov_clear(&file);
+    }
+};
+
+OggStream::OggStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+OggStream::~OggStream() = default;
+
+std::unique_ptr<OggStream> OggStream::open(std::string bytes, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    impl->reader = MemoryReader{impl->bytes};
+    ov_callbacks callbacks{readCallback, seekCallback, nullptr, tellCallback};
+    if (ov_open_callbacks(&impl->reader, &impl->file, nullptr, 0, callbacks) != 0) {
+        error = "not an Ogg Vorbis stream";
+        return nullptr;
+    }
+    impl->open = true;
+    const vorbis_info* info = ov_info(&impl->file, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 || info->rate > 192000) {
+        error = "unsupported channel count or rate";
+        return nullptr;
+    }
+    impl->rate = static_cast<int>(info->rate);
+    impl->channels = info->channels;
+    return std::unique_ptr<OggStream>(new OggStream(std::move(impl)));
+}
+
+int OggStream::rate() const { return impl_->rate; }
+int OggStream::channels() const { return impl_->channels; }
+
+size_t OggStream::read(int16_t* out, size_t frames) {
+    Impl& m = *impl_;
+    const size_t frameBytes = static_cast<size_t>(m.channels) * 2;
+    size_t done = 0;
+    int holes = 0;
+    while (done < frames) {
+        int section = 0;
+        const size_t want = std::min<size_t>((frames - done) * frameBytes, 16384);
+        const long got = ov_read(&m.file, reinterpret_cast<char*>(out + done * static_cast<size_t>(m.channels)),
+                                 static_cast<int>(want), 0, 2, 1, &section);
+        if (got == OV_HOLE && ++holes < 16) continue;
+        if (got <= 0) break;
+        const vorbis_info* now = ov_info(&m.file, section);
+        if (!now || now->channels != m.channels) break;
+        done += static_cast<size_t>(got) / frameBytes;
+    }
+    return done;
+}
+
+bool OggStream::rewind() { return ov_raw_seek(&impl_->file, 0) == 0; }
+
 std::shared_ptr<PcmSound> decodeWav(std::string_view b, std::string& error) {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
         error = "not a RIFF WAVE file";

@@ -19,4 +19,27 @@ std::shared_ptr<PcmSound> decodeWav(std::string_view bytes, std::string& error);
 // By content: "OggS" or "RIFF".
 std::shared_ptr<PcmSound> decodeSoundFile(std::string_view bytes, std::string& error);
 
+// Ogg Vorbis decoded a piece at a time (music streams): the compressed
+// bytes are held, the PCM is made as it is asked for.
+class OggStream {
+public:
+    ~OggStream();
+    OggStream(const OggStream&) = delete;
+    OggStream& operator=(const OggStream&) = delete;
+    static std::unique_ptr<OggStream> open(std::string bytes, std::string& error);
+    int rate() const;
+    int channels() const;
+    // Up to `frames` frames from where it stands; 0 at the end (or on a
+    // damaged packet, which ends the stream).
+    size_t read(int16_t* out, size_t frames);
+    // Back to the top; false when that fails.
+    bool rewind();
+
+    struct Impl;
+
+private:
+    explicit OggStream(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
 } // namespace qarn

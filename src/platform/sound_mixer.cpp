@@ -41,11 +41,12 @@ bool addSource(int32_t* acc, size_t frames, const int16_t* data, size_t sourceFr
 
 SoundMixer::SoundMixer() : handles_(kMaxHandles), accumulator_(2 * kChunk) {}
 
-int32_t SoundMixer::volumeGain(int volume) {
+int SoundMixer::volumeAttenuation(int volume) {
     volume = std::clamp(volume, 0, 255);
-    if (volume == 0) return 0;
-    return attenuationGain((255 - volume) * 5000 / 255);
+    return volume == 0 ? 10000 : (255 - volume) * 5000 / 255;
 }
+
+int32_t SoundMixer::volumeGain(int volume) { return attenuationGain(volumeAttenuation(volume)); }
 
 int32_t SoundMixer::attenuationGain(int hundredthsDb) {
     if (hundredthsDb >= 10000) return 0;

@@ -79,6 +79,8 @@ public:
 
     // The gain of a handle volume and of a stream attenuation, 16.16.
     static int32_t volumeGain(int volume);
+    // The attenuation of a handle volume, for a stream played by that law.
+    static int volumeAttenuation(int volume);
     static int32_t attenuationGain(int hundredthsDb);
 
 private:

@@ -302,7 +302,74 @@ void feedStream(Engine& e) {
 
 bool streamSource(const Engine& e) { return e.archives.musicSource == MusicSource::Archive && e.archives.music.present; }
 
-void releaseOggMusic(Engine& e) { release(e, e.sound.musicHandle); }
+void releaseOggMusic(Engine& e) {
+    if (e.sound.ogg.stream >= 0) mixer(e).removeStream(e.sound.ogg.stream);
+    e.sound.ogg = OggMusic{};
+}
+
+// Keeps the ring of the Ogg music full ahead of the play position: decoded
+// in order, from the top again when it loops, silence after a track that
+// plays once.
+void feedOggMusic(Engine& e) {
+    OggMusic& o = e.sound.ogg;
+    if (o.stream < 0) return;
+    const uint64_t played = mixer(e).streamPlayed(o.stream);
+    if (o.endFrame != 0 && played >= o.endFrame) {
+        mixer(e).pauseStream(o.stream);
+        return;
+    }
+    if (o.written < played) o.written = played; // fell behind: skip ahead
+    const size_t c = static_cast<size_t>(o.decoder->channels());
+    std::vector<int16_t> pcm;
+    bool rewound = false;
+    while (o.written < played + o.ringFrames) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(played + o.ringFrames - o.written, 4096));
+        pcm.assign(want * c, 0);
+        size_t got = o.endFrame == 0 ? o.decoder->read(pcm.data(), want) : want;
+        if (got == 0) {
+            // The end of the track: from the top when it loops (once per
+            // feed, so a track that gives nothing cannot spin), else silence.
+            if (o.loop && !rewound && o.decoder->rewind()) {
+                rewound = true;
+                continue;
+            }
+            o.endFrame = o.written;
+            got = want;
+        }
+        rewound = false;
+        mixer(e).writeStream(o.stream, static_cast<size_t>(o.written % o.ringFrames), pcm.data(), got);
+        o.written += got;
+    }
+}
+
+// Starts the Ogg music file; false when it cannot be read.
+bool startOggMusic(Engine& e, const std::filesystem::path& path, int n) {
+    FileReadError why;
+    auto bytes = readRegularFile(path.string(), kMaxSoundFile, PastCap::Refuse, &why);
+    if (!bytes) return false;
+    std::string error;
+    std::unique_ptr<OggStream> decoder = OggStream::open(std::move(*bytes), error);
+    if (!decoder) {
+        note(e, path.string() + ": " + error);
+        return false;
+    }
+    OggMusic& o = e.sound.ogg;
+    int rate = decoder->rate();
+    if (n >= 1 && n <= 32 && e.config.musicRates[static_cast<size_t>(n - 1)] != 0)
+        rate = e.config.musicRates[static_cast<size_t>(n - 1)];
+    o.ringFrames = static_cast<size_t>(rate) * 2;
+    o.stream = mixer(e).createStream(rate, decoder->channels(), o.ringFrames);
+    if (o.stream < 0) {
+        o = OggMusic{};
+        return false;
+    }
+    o.decoder = std::move(decoder);
+    o.loop = e.vars.s[sysval::StaffRollMusicOnce] == 0;
+    feedOggMusic(e);
+    mixer(e).setStreamAttenuation(o.stream, SoundMixer::volumeAttenuation(heard(e, channelVolume(e, SoundMusic))));
+    mixer(e).playStream(o.stream, true);
+    return true;
+}
 
 void restartMusic(Engine& e) {
     const int n = e.sound.musicNumber;
@@ -406,10 +473,10 @@ void applyVolumes(Engine& e) {
     SoundState& s = e.sound;
     SoundMixer& m = mixer(e);
     if (s.wady.stream >= 0) m.setStreamAttenuation(s.wady.stream, streamAttenuation(e));
-    if (s.musicHandle >= 0) {
+    if (s.ogg.stream >= 0) {
         int v = heard(e, channelVolume(e, SoundMusic));
         if (s.musicFadeLeft > 0) v = v * s.musicFadeLeft / 3000;
-        m.setVolume(s.musicHandle, v);
+        m.setStreamAttenuation(s.ogg.stream, SoundMixer::volumeAttenuation(v));
     }
     if (s.voiceHandle >= 0) m.setVolume(s.voiceHandle, heard(e, channelVolume(e, SoundVoice) * s.voiceFactor / 256));
     if (s.effectHandle >= 0) m.setVolume(s.effectHandle, heard(e, channelVolume(e, SoundEffect)));
@@ -493,6 +560,7 @@ void soundFrame(Engine& e) {
     for (size_t i = 0; i < s.multiHandle.size(); ++i)
         if (s.multiHandle[i] < 0) s.multiName[i].clear();
     feedStream(e);
+    feedOggMusic(e);
 }
 
 // ---- voice ----
@@ -610,13 +678,7 @@ void playMusic(Engine& e, int n) {
     std::snprintf(name, sizeof name, "qn_ogmBGM%02d.OGG", n);
     auto path = inGame(e, name);
     if (!path) return;
-    s.musicHandle = loadFile(e, *path, 1.0, false);
-    if (s.musicHandle < 0) return;
-    if (n >= 1 && n <= 32 && e.config.musicRates[static_cast<size_t>(n - 1)] != 0)
-        mixer(e).setFrequency(s.musicHandle, e.config.musicRates[static_cast<size_t>(n - 1)]);
-    mixer(e).setVolume(s.musicHandle, heard(e, channelVolume(e, SoundMusic)));
-    mixer(e).play(s.musicHandle, e.vars.s[sysval::StaffRollMusicOnce] == 0);
-    s.musicFadeLeft = 0;
+    if (startOggMusic(e, *path, n)) s.musicFadeLeft = 0;
 }
 
 void fadeOutMusic(Engine& e, int speed) {
@@ -627,7 +689,7 @@ void fadeOutMusic(Engine& e, int speed) {
         if (speed == 0) stopStream(e);
         return;
     }
-    if (s.musicHandle >= 0 && mixer(e).playing(s.musicHandle) && speed != 0) {
+    if (s.ogg.stream >= 0 && mixer(e).streamPlaying(s.ogg.stream) && speed != 0) {
         s.musicFadeLeft = 3000;
         s.musicFadeSpeed = speed;
     }

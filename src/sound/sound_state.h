@@ -64,10 +64,22 @@ struct WadyStream {
     int fadeSpeed = 0;
 };
 
+class OggStream;
+
+// Ogg music, decoded a piece at a time into a two-second mixer stream.
+struct OggMusic {
+    std::shared_ptr<OggStream> decoder;
+    int stream = -1;
+    size_t ringFrames = 0;
+    uint64_t written = 0;   // frames written since the start
+    uint64_t endFrame = 0;  // where a track played once ends (0: not yet known)
+    bool loop = true;
+};
+
 struct SoundState {
     bool ready = false;
     int soundOn = 1;
-    int musicHandle = -1;
+    OggMusic ogg;
     int musicNumber = 0;
     int musicRequest = 0;
     int musicFadeLeft = 0, musicFadeSpeed = 0;

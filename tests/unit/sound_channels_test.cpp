@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "script/setting_values.h"
+#include "script/system_values.h"
 #include "sound/sound_channels.h"
 #include "support/game_fixture.h"
 #include "support/sound_maker.h"
@@ -67,6 +68,23 @@ TEST_F(Channels, UnmutingReplaysTheMusicNumber) {
     EXPECT_LT(frames(3), 1.0);
     EXPECT_EQ(e->sound.musicNumber, 0);
     EXPECT_EQ(e->sound.musicRequest, 0);
+}
+
+// While S17 is set the music plays once; the configured rate of a track
+// changes its speed (a one-second track at half its rate lasts two).
+TEST_F(Channels, MusicPlaysOnceDuringTheStaffRollAtItsConfiguredRate) {
+    e->vars.s[sysval::StaffRollMusicOnce] = 1;
+    playMusic(*e, 1);
+    EXPECT_GT(frames(50), 4000);
+    frames(20);
+    EXPECT_LT(frames(30), 1.0) << "played once";
+    playMusic(*e, 0);
+    e->config.musicRates[0] = 24000;
+    playMusic(*e, 1);
+    frames(70);
+    EXPECT_GT(frames(40), 4000) << "still playing at half speed";
+    frames(20);
+    EXPECT_LT(frames(30), 1.0);
 }
 
 TEST_F(Channels, LosingFocusSilencesAndRegainingRampsTheMasterBack) {
