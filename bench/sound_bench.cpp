@@ -91,7 +91,8 @@ BENCHMARK(BM_OggDecodeOurs)->Unit(benchmark::kMillisecond);
 
 // libvorbisfile reading the same bytes from a file, into one buffer.
 void BM_OggDecodeLibvorbisfile(benchmark::State& state) {
-    char path[] = "/tmp/qarn-bench-XXXXXX";
+    std::string pathText = (std::filesystem::temp_directory_path() / "qarn-bench-XXXXXX").string();
+    char* path = pathText.data();
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, oggTrack().data(), oggTrack().size()) != ssize_t(oggTrack().size())) {
         state.SkipWithError("cannot write the track");
