@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev
+  libvorbis-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-wqy-zenhei
   # The tests of the desktop services: a private X server and the clipboard
@@ -14,10 +15,6 @@ packages=(
   # terminal for qnd build's progress (script from bsdutils).
   xvfb xauth xclip desktop-file-utils man-db groff-base bsdextrautils bsdutils
 )
-# Vorbis and FFmpeg only for a build with -DQARN_MEDIA_LIBS=ON.
-if [ "${QARN_WITH_MEDIA:-0}" = 1 ]; then
-  packages+=(libvorbis-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
-fi
 if [ "${QARN_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

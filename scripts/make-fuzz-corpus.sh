@@ -188,5 +188,75 @@ seed("fuzz_slot_file", "no_end", b"\0" + b"\1\0" + b"x" * 300)
 seed("fuzz_global_data", "flags", b"\0" + b"\1\2\3\4" + b"\x81" * 40)
 seed("fuzz_global_data", "short", b"\1" + b"\0" * 64)
 PY
+# Sounds: a short stereo WAVE, its WADY forms, and an Ogg Vorbis of it.
+python3 - "$tmp" <<'PY'
+import math, struct, sys
+tmp = sys.argv[1]
+def wav(name, channels, rate, frames):
+    data = b"".join(struct.pack("<h", int(9000 * math.sin(f / (3 + c)))) for f in range(frames) for c in range(channels))
+    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, channels, rate,
+        rate * channels * 2, channels * 2, 16) + b"data" + struct.pack("<I", len(data))
+    open(f"{tmp}/{name}", "wb").write(head + data)
+wav("stereo.wav", 2, 8000, 200)
+wav("mono.wav", 1, 11025, 150)
+PY
+"$qnd" wady encode "$tmp/stereo.wav" "$tmp/stereo.wady" >/dev/null
+"$qnd" wady encode "$tmp/mono.wav" "$tmp/mono_loop.wady" --scale 3 --loop 40 120 >/dev/null
+seed fuzz_wady stereo <"$tmp/stereo.wady"
+seed fuzz_wady mono_loop <"$tmp/mono_loop.wady"
+cat >"$tmp/ogg.c" <<'C'
+#include <math.h>
+#include <stdio.h>
+#include <vorbis/vorbisenc.h>
+int main(int argc, char** argv) {
+    (void)argc;
+    vorbis_info vi; vorbis_comment vc; vorbis_dsp_state vd; vorbis_block vb; ogg_stream_state os;
+    ogg_page og; ogg_packet op, h1, h2, h3;
+    vorbis_info_init(&vi);
+    vorbis_encode_init_vbr(&vi, 1, 8000, 0.1f);
+    vorbis_comment_init(&vc);
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_init(&os, 1);
+    FILE* f = fopen(argv[1], "wb");
+    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
+    ogg_stream_packetin(&os, &h1); ogg_stream_packetin(&os, &h2); ogg_stream_packetin(&os, &h3);
+    while (ogg_stream_flush(&os, &og)) { fwrite(og.header, 1, og.header_len, f); fwrite(og.body, 1, og.body_len, f); }
+    for (int pass = 0; pass < 2; ++pass) {
+        int n = pass == 0 ? 400 : 0;
+        float** b = vorbis_analysis_buffer(&vd, n);
+        for (int i = 0; i < n; ++i) b[0][i] = 0.3f * sinf(i / 4.0f);
+        vorbis_analysis_wrote(&vd, n);
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, NULL);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) { fwrite(og.header, 1, og.header_len, f); fwrite(og.body, 1, og.body_len, f); }
+            }
+        }
+    }
+    while (ogg_stream_flush(&os, &og)) { fwrite(og.header, 1, og.header_len, f); fwrite(og.body, 1, og.body_len, f); }
+    fclose(f);
+    return 0;
+}
+C
+cc -o "$tmp/ogg" "$tmp/ogg.c" -lvorbisenc -lvorbis -logg -lm
+"$tmp/ogg" "$tmp/tone.ogg"
+seed fuzz_sound_decode tone.ogg <"$tmp/tone.ogg"
+seed fuzz_sound_decode mono.wav <"$tmp/mono.wav"
+
+# A movie: a one-second MPEG-1 clip with MP2 sound, and one without.
+cat >"$tmp/clip.cpp" <<'CPP'
+#include "support/movie_maker.h"
+int main(int, char** argv) {
+    qarn::test::writeMpegClip(argv[1], 32, 32, {{200, 30, 30}}, 25);
+    return qarn::test::writeMpegClip(argv[2], 32, 32, {{30, 30, 200}}, 25, 440, 0) ? 0 : 1;
+}
+CPP
+c++ -std=c++20 -I"$root/tests" -o "$tmp/clip" "$tmp/clip.cpp" $(pkg-config --cflags --libs libavformat libavcodec libavutil)
+"$tmp/clip" "$tmp/sound.mpg" "$tmp/silent.mpg" 2>/dev/null
+seed fuzz_movie_open sound.mpg <"$tmp/sound.mpg"
+seed fuzz_movie_open silent.mpg <"$tmp/silent.mpg"
 
 ls -R "$out" | head -60

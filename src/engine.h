@@ -38,6 +38,7 @@
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
 #include "shell/player_services.h"
+#include "sound/sound_state.h"
 
 namespace qarn {
 
@@ -75,6 +76,7 @@ struct Engine {
     NotBuiltLog notBuilt;
     // Pictures, media files, the image store and text.
     MediaFiles media;
+    FullScreenAnimation animation;
     ImageStore imageStore;
     LayerCaches layerCaches;
     // Background, sprites, objects, overlay and face.
@@ -90,6 +92,8 @@ struct Engine {
     BitmapFont bitmapFont;
     // Clipboard text, screenshots, the pad, developer mode.
     PlayerServicesState players;
+    // Music, voices, effects, loops and the music stream.
+    SoundState sound;
 };
 
 } // namespace qarn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/atomic_file.h"
 #include "platform/graphics/png_writer.h"
 #include "platform/quit_signal.h"
 #include "platform/text_encoding.h"
@@ -130,6 +131,32 @@ std::string HeadlessPlatform::takeTextInput() {
 void HeadlessPlatform::messageBox(const std::string& textSjis, const std::string& titleSjis) {
     (void)titleSjis;
     std::fprintf(stderr, "qarn: %s\n", toUtf8(textSjis).c_str());
+}
+
+bool HeadlessPlatform::openAudio() {
+    if (refuseAudio_) return false;
+    audioOpen_ = true;
+    audioFrames_ = 0;
+    audioStartUs_ = clockUs_;
+    return true;
+}
+
+void HeadlessPlatform::feedAudio() {
+    if (!audioOpen_) return;
+    const auto due = static_cast<uint64_t>((clockUs_ - audioStartUs_) * SoundMixer::kRate / 1000000);
+    if (due <= audioFrames_) return;
+    const size_t frames = static_cast<size_t>(due - audioFrames_);
+    mixBuffer_.resize(2 * frames);
+    mixer_.mix(mixBuffer_.data(), frames);
+    if (captureAudio_) captured_.insert(captured_.end(), mixBuffer_.begin(), mixBuffer_.end());
+    audioFrames_ = due;
+}
+
+bool HeadlessPlatform::writeCapturedAudio(const std::string& path, std::string& error) const {
+    const std::string bytes = wavFileBytes(captured_.data(), captured_.size() / 2, 2, SoundMixer::kRate);
+    if (writeFileAtomically(path, bytes, &error)) return true;
+    error = "cannot write the audio output " + path + ": " + error;
+    return false;
 }
 
 } // namespace qarn

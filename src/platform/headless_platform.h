@@ -69,6 +69,19 @@ public:
     const std::string& noticeLine() const { return notice_; }
     bool integerScale() const { return integerScale_; }
 
+    // No device: the mix is rendered on the virtual clock at each feed and
+    // kept when capture is on (--audio-out). A refused output (a test of the
+    // silent path) makes openAudio fail.
+    bool openAudio() override;
+    void closeAudio() override { audioOpen_ = false; }
+    void feedAudio() override;
+    void setAudioCapture(bool on) { captureAudio_ = on; }
+    void refuseAudioOutput(bool refuse) { refuseAudio_ = refuse; }
+    const std::vector<int16_t>& capturedAudio() const { return captured_; }
+    // Writes the captured mix as a 48 kHz stereo WAVE file; false with a
+    // message when it cannot be written.
+    bool writeCapturedAudio(const std::string& path, std::string& error) const;
+
     // For tests: direct control of the virtual clock and the input.
     void advanceClockUs(int64_t us) { clockUs_ += us; }
     int64_t clockUs() const { return clockUs_; }
@@ -107,6 +120,11 @@ private:
     std::string text_;
     std::multimap<long, std::string> shots_; // frame -> PNG path
     std::vector<std::string> errors_;
+    bool audioOpen_ = false, captureAudio_ = false, refuseAudio_ = false;
+    uint64_t audioFrames_ = 0;   // frames mixed since the output opened
+    int64_t audioStartUs_ = 0;
+    std::vector<int16_t> mixBuffer_;
+    std::vector<int16_t> captured_;
 };
 
 } // namespace qarn

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/menu_bar.h"
+#include "platform/sound_mixer.h"
 
 namespace qarn {
 
@@ -104,6 +105,17 @@ public:
     // Committed text input since the last read (UTF-8).
     virtual std::string takeTextInput() = 0;
 
+    // --- sound ---
+    // The mixer every sound plays through; it lives as long as the platform.
+    SoundMixer& mixer() { return mixer_; }
+    // Opens the audio output for the mixer; false when no output opens (the
+    // engine then runs silent). The device back-end mixes on its own thread.
+    virtual bool openAudio() = 0;
+    virtual void closeAudio() = 0;
+    // Called once a frame: the headless back-end mixes exactly the samples
+    // of the virtual time since the last call.
+    virtual void feedAudio() {}
+
     // --- menu bar and messages ---
     MenuBar& menuBar() { return menuBar_; }
     const MenuBar& menuBar() const { return menuBar_; }
@@ -122,6 +134,7 @@ public:
 
 protected:
     MenuBar menuBar_;
+    SoundMixer mixer_;
     std::function<void()> surfaceLost_;
 };
 

@@ -240,8 +240,48 @@ void SdlPlatform::usePad(bool on) {
     if (videoUp_) SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
 }
 
+namespace {
+
+void mixCallback(void* mixer, Uint8* stream, int length) {
+    static_cast<SoundMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 4);
+}
+
+} // namespace
+
+bool SdlPlatform::openAudio() {
+    if (audioDevice_ != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "qarn: no sound: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = SoundMixer::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kAudioBufferFrames;
+    want.callback = mixCallback;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice_ == 0) {
+        std::fprintf(stderr, "qarn: no sound: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(audioDevice_, 0);
+    return true;
+}
+
+void SdlPlatform::closeAudio() {
+    if (audioDevice_ == 0) return;
+    SDL_CloseAudioDevice(audioDevice_);
+    audioDevice_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 void SdlPlatform::shutdown() {
     closeControllers();
+    closeAudio();
     destroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;

@@ -40,6 +40,12 @@ public:
 
     bool start(const WindowOptions& options) override;
     void shutdown() override;
+    // One device, 48 kHz stereo 16-bit (SDL converts to what the device
+    // takes), buffers of kAudioBufferFrames frames mixed in SDL's callback
+    // thread: a play request reaches the output within two buffers.
+    static constexpr int kAudioBufferFrames = 1024;
+    bool openAudio() override;
+    void closeAudio() override;
     void setTitle(const std::string& titleSjis) override;
     void setResizable(bool resizable) override;
     int pump() override;
@@ -97,6 +103,7 @@ private:
 
     WindowOptions options_;
     bool videoUp_ = false;
+    uint32_t audioDevice_ = 0;
     bool videoFailed_ = false; // reported once; never retried
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -14,6 +14,7 @@
 #include "presentation/staff_roll.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
+#include "resources/movies.h"
 #include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
@@ -205,6 +206,8 @@ void composeFrame(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);
+    // 2. A running full-screen animation or movie is all that is drawn.
+    if (drawFullScreenAnimation(e)) return;
     // 3. Screens that draw themselves (the click map, the staff roll; the
     // others are not built) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);

@@ -34,12 +34,6 @@
 
 
 namespace qarn {
-namespace {
-
-// What ANIM plays, the setting G52.
-enum AnimKindValue : int { AnimPictures = 0, AnimNothing = 1, AnimMovie = 2 };
-
-} // namespace
 
 StepEnd runSHAKE(StepContext& c) {
     Engine& e = c.engine;

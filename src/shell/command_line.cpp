@@ -42,7 +42,7 @@ std::string usageText() {
            "  --events FILE          scripted input, one event a line: FRAME ACTION ARGS\n"
            "  --screenshot F:PNG     save the picture presented in pass F (repeatable)\n"
            "  --dump-state FILE      write the engine state as JSON when the run ends\n"
-           "  --audio-out WAV        write the mixed sound output (not built yet: ignored)\n";
+           "  --audio-out WAV        write the mixed sound output (48 kHz stereo WAVE)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -127,7 +127,6 @@ std::vector<std::string> ignoredOptions(const EngineOptions& o) {
     };
     if (o.screenMode == ScreenModeOverride::Fullscreen) note("--fullscreen");
     if (o.screenMode == ScreenModeOverride::Maximized) note("--maximized");
-    if (!o.audioOut.empty()) note("--audio-out");
     return notes;
 }
 
@@ -180,7 +179,9 @@ int runFromCommandLine(int argc, char** argv) {
             ev.text = shot.path;
             input.events.push_back(ev);
         }
-        platform = std::make_unique<HeadlessPlatform>(cl.options.refreshHz, std::move(input));
+        auto headless = std::make_unique<HeadlessPlatform>(cl.options.refreshHz, std::move(input));
+        headless->setAudioCapture(!cl.options.audioOut.empty());
+        platform = std::move(headless);
     } else {
         platform = std::make_unique<SdlPlatform>();
     }
@@ -198,7 +199,11 @@ int runFromCommandLine(int argc, char** argv) {
         if (!writeStateDump(*engine, cl.options.dumpStateFile, &error)) outputFailed(error);
     }
     if (cl.options.headless) {
-        const auto& headless = static_cast<HeadlessPlatform&>(*platform);
+        auto& headless = static_cast<HeadlessPlatform&>(*platform);
+        if (!cl.options.audioOut.empty()) {
+            std::string error;
+            if (!headless.writeCapturedAudio(cl.options.audioOut, error)) outputFailed(error);
+        }
         for (const auto& err : headless.errors()) outputFailed(err);
         for (const auto& shot : headless.screenshotsNotTaken())
             std::fprintf(stderr, "qarn: --screenshot %s not taken: the run ended after %ld passes\n",

@@ -416,6 +416,57 @@ void appendStaffRollState(std::string& out, const Engine& e) {
 
 } // namespace
 
+// The sound channels: music, voice, effect, loops with levels, the stream.
+void appendSoundState(std::string& out, const Engine& e) {
+    const SoundState& s = e.sound;
+    auto text = [&](const char* key, const std::string& value) {
+        out += key;
+        appendJsonString(out, toUtf8(value));
+    };
+    out += "  \"sound\": {\"ready\": " + std::to_string(s.ready) + ", \"soundOn\": " + std::to_string(s.soundOn) +
+           ", \"musicNumber\": " + std::to_string(s.musicNumber) + ", \"musicRequest\": " +
+           std::to_string(s.musicRequest) + ", \"musicFadeLeft\": " + std::to_string(s.musicFadeLeft) +
+           ", \"streamState\": " + std::to_string(s.streamState) + ", \"streamFade\": " + std::to_string(s.wady.fade);
+    // The voice and the effect while they play.
+    const SoundMixer& m = e.platform.mixer();
+    text(", \"voice\": ", m.playing(s.voiceHandle) ? s.voiceName : std::string());
+    text(", \"effect\": ", m.playing(s.effectHandle) ? s.effectName : std::string());
+    text(", \"currentLoop\": ", s.currentLoopName);
+    out += ", \"crossSide\": " + std::to_string(s.crossSide);
+    text(", \"backgroundVoice\": ", s.currentBgVoice);
+    out += ",\n    \"loops\": [";
+    bool first = true;
+    for (size_t c = 0; c < s.loopHandle.size(); ++c) {
+        if (s.loopHandle[c] < 0) continue;
+        out += first ? "" : ", ";
+        first = false;
+        out += "{\"channel\": " + std::to_string(c);
+        text(", \"name\": ", s.loopName[c]);
+        out += ", \"level\": " + std::to_string(s.loopLevel[c]) + ", \"step\": " + std::to_string(s.loopStep[c]) + "}";
+    }
+    out += "],\n    \"multi\": [";
+    first = true;
+    for (size_t i = 0; i < s.multiHandle.size(); ++i) {
+        if (s.multiHandle[i] < 0) continue;
+        out += first ? "" : ", ";
+        first = false;
+        out += "{\"slot\": " + std::to_string(i);
+        text(", \"name\": ", s.multiName[i]);
+        out += "}";
+    }
+    int system = 0;
+    for (int h : s.systemRing) system += h >= 0;
+    out += "], \"systemSounds\": " + std::to_string(system) + ", \"systemNext\": " + std::to_string(s.systemNext);
+    // The full-screen animation of ANIM: numbered frames or a movie.
+    const FullScreenAnimation& a = e.animation;
+    out += ",\n    \"animation\": {\"running\": " + std::to_string(a.sequenceRunning);
+    text(", \"sequence\": ", a.sequence.name);
+    out += ", \"frame\": " + std::to_string(a.frameNumber) + "}";
+    text(",\n    \"movie\": {\"name\": ", a.movieName);
+    out += ", \"open\": " + std::to_string(a.movie != nullptr) + ", \"running\": " + std::to_string(a.movieRunning) +
+           ", \"finished\": " + std::to_string(a.movieFinished) + "}},\n";
+}
+
 std::string stateDumpJson(const Engine& e) {
     std::string out = "{\n";
     field(out, "frame", e.shell.frameCounter);
@@ -457,6 +508,7 @@ std::string stateDumpJson(const Engine& e) {
     appendSaveState(out, e);
     appendSymbolState(out, e);
     appendStaffRollState(out, e);
+    appendSoundState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -42,13 +42,15 @@ TEST(DemoGame, BuildsAndStarts) {
     // The title counted the visit, the prologue's loop lit five lamps
     // (1 + 2 + 3 + 4 + 5), the night chose dawn and dawn ran to its end under
     // its orange sky, where the keeper wrote the log, the player chose to look
-    // at the ship, a sparkle held the story and the credits rolled and ended.
+    // at the ship, a sparkle held the story and the credits rolled and ended;
+    // the harbour theme and the sea still play.
     for (const char* v : {"\"V10\": 1", "\"V20\": 5", "\"V21\": 15", "\"V30\": 3", "\"V40\": 30", "\"V41\": 1",
                           "\"V50\": 1", "\"V51\": 2", "\"V42\": 1", "\"decided\": 1",
                           "\"staffRoll\": {\"ready\": 0, \"fast\": 0, \"ending\": 0",
                           "{\"slot\": 0, \"name\": \"\", \"base\": \"SPARKLE\", \"state\": 0",
                           "\"script\": \"DAWN\"",
-                          "\"name\": \"SF80\""})
+                          "\"name\": \"SF80\"", "\"musicNumber\": 1", "\"streamState\": 1",
+                          "\"currentLoop\": \"WAVES\""})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;
 }
 

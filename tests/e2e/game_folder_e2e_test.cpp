@@ -78,8 +78,8 @@ TEST_F(GameFolderE2E, StartsAndLogsEveryLabel) {
     ASSERT_FALSE(log.empty()) << r.err;
     EXPECT_EQ(log.front(), "初期化開始");
     EXPECT_EQ(log.back(), "初期化完了");
-    // 18 labels, and the failure of the sound start (no sound channels are built).
-    EXPECT_EQ(log.size(), 19u);
+    // 18 labels (sound starts: no failure label).
+    EXPECT_EQ(log.size(), 18u);
     EXPECT_EQ(r.err.find("起動に必要なファイル"), std::string::npos) << r.err;
 }
 

@@ -127,7 +127,9 @@ TEST_F(HostileFiles, RunningOutOfMemoryEndsWithItsStatus) {
     if (kSanitized) GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
     const std::string game = makeGame();
     int outOfMemory = 0;
-    for (int megabytes = 20; megabytes <= 90; megabytes += 10) {
+    // The media libraries (FFmpeg and what it links) need about 200 MB of
+    // address space before main starts.
+    for (int megabytes = 20; megabytes <= 400; megabytes += 20) {
         const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + "; exec '" +
                                     QARN_BIN + "' --headless --frames 3 '" + game + "'";
         auto r = test::runProcess("/bin/sh", {"-c", command}, env());

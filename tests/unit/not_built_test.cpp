@@ -6,9 +6,9 @@
 
 #include "devtools/not_built.h"
 #include "minigames/battle.h"
+#include "screens/config_screen.h"
 #include "screens/extras_viewer.h"
 #include "shell/command_line.h"
-#include "sound/sound_channels.h"
 #include "support/test_engine.h"
 
 namespace qarn {
@@ -34,9 +34,8 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
 
 TEST(NotBuilt, HooksWithoutTheirSubsystemSayNothingHappened) {
     test::TestEngine e;
-    EXPECT_FALSE(startSound(*e)) << "no sound channels: the game runs silent";
-    EXPECT_FALSE(soundOn(*e));
-    EXPECT_FALSE(voicePlaying(*e));
+    EXPECT_FALSE(voiceContinuesAfterClick(*e)) << "no configuration screen: the default setting";
+    EXPECT_FALSE(wheelOpensBacklogScreen(*e));
 }
 
 TEST(NotBuilt, TheEnvironmentVariableDecides) {
@@ -63,8 +62,7 @@ TEST(NotBuilt, OptionsOfMissingSubsystemsAreReportedAsIgnored) {
         {{"--fullscreen"}, {"qarn: --fullscreen: not built yet, ignored"}},
         {{"--maximized"}, {"qarn: --maximized: not built yet, ignored"}},
         {{"--fullscreen", "--window"}, {}},
-        {{"--maximized", "--audio-out", "out.wav"},
-         {"qarn: --maximized: not built yet, ignored", "qarn: --audio-out: not built yet, ignored"}},
+        {{"--maximized", "--audio-out", "out.wav"}, {"qarn: --maximized: not built yet, ignored"}},
     };
     for (const auto& c : cases) {
         ParsedCommandLine cl = parseCommandLine(c.args);

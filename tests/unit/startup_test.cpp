@@ -77,6 +77,21 @@ struct StartupGame {
     }
 };
 
+// No audio output opens: the failure is logged once, sound stays off and
+// the start-up carries on to the end.
+TEST(Startup, NoAudioOutputLogsTheFailureOnceAndRunsOnSilent) {
+    StartupGame g;
+    g.writeGame();
+    g.settings(kDeveloperSection, "QN_LOG_INIT", 1);
+    g.platform.refuseAudioOutput(true);
+    ASSERT_TRUE(g.run());
+    EXPECT_EQ(g.engine->shell.quitRequested, 0);
+    EXPECT_FALSE(g.engine->sound.ready);
+    const std::vector<std::string> log = g.startupLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DXサウンド初期化失敗"), 1);
+    EXPECT_EQ(log.back(), "初期化完了");
+}
+
 TEST(Startup, FullSequenceLogsEachStepOnceAndInItsPlace) {
     StartupGame g;
     g.writeGame();
@@ -86,15 +101,13 @@ TEST(Startup, FullSequenceLogsEachStepOnceAndInItsPlace) {
     EXPECT_TRUE(g.platform.boxes.empty());
 
     // The log is complete: opened before the platform starts, closed at the
-    // end, every step once and no failure label but the sound's (the sound
-    // channels are not built, so starting sound fails and says so).
+    // end, every step once and no failure label.
     const std::vector<std::string> log = g.startupLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "初期化開始");
     EXPECT_EQ(log.back(), "初期化完了");
     const std::set<std::string> steps = {"初期化開始", "DXLIB初期化成功", "共通データ読み込み開始",
-                                         "スクリーンモード変更", "DXサウンド初期化開始", "DXサウンド初期化失敗",
-                                         "FAT読み込み開始",
+                                         "スクリーンモード変更", "DXサウンド初期化開始", "FAT読み込み開始",
                                          "FAT読み込み終了", "バッファ作成開始", "初期スクリプト", "フォント1",
                                          "ウィンドウ関係", "フォント2", "鑑賞データ", "フォント3",
                                          "タイトル初期化", " _SPRSET", " _BGSET", "初期化完了"};

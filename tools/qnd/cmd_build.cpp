@@ -7,7 +7,11 @@
 //   append/           files for the first append archive qn_apnd1.qnd:
 //                     scripts (*.S, compiled; they take the place of the
 //                     scripts of the same name), pictures, voices (*.OGG)
-//   music/            tracks for the music archive qn_bgm.qnd
+//   music/            tracks for the music archive qn_bgm.qnd: Mnn.wav
+//                     (PCM) is encoded to the WADY track "Mnn", a ready
+//                     Mnn.wady is packed as it is
+//   qn_ogm*           Ogg music instead: the marker qn_ogm.qnd and the
+//                     tracks qn_ogmBGMnn.OGG, copied as they are
 //   qn_*/             kit packs (voices, effects, picture packs ...), copied
 //                     as plain folders
 // Scripts are compiled with the text-wait and name-bracket modes of the
@@ -362,9 +366,20 @@ int cmdBuild(const Args& args) {
         ++archiveCount;
     }
 
-    // Kit packs are plain folders.
+    // Kit packs are plain folders; Ogg music files are copied.
     for (const auto& entry : fs::directory_iterator(src, ec)) {
         std::string name = entry.path().filename().string();
+        std::string lower = name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (entry.is_regular_file() && lower.starts_with("qn_ogm")) {
+            std::string why;
+            if (!qarn::copyFileAtomically(entry.path().string(), (out.path() / name).string(), &why)) {
+                std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", printable(name).c_str(), printable(why).c_str());
+                return 1;
+            }
+            continue;
+        }
         if (!entry.is_directory() || !name.starts_with("qn_")) continue;
         std::string why;
         progress.step("copying %s", printable(name).c_str());

@@ -9,6 +9,7 @@
 #include "platform/plain_text.h"
 #include "platform/text_encoding.h"
 #include "qnd/commands.h"
+#include "sound/wady.h"
 #include "qnd/printable.h"
 #include "resources/archive_writer.h"
 #include "resources/picture_codec.h"
@@ -103,6 +104,16 @@ int cmdPack(const Args& args) {
         if (picture && !isEnginePicture(*data)) {
             std::string error;
             auto encoded = encodePictureFile(*data, error);
+            if (!encoded) {
+                std::fprintf(stderr, "qnd pack: %s: %s\n", printable(f).c_str(), error.c_str());
+                return 1;
+            }
+            *data = std::move(*encoded);
+        }
+        // Music tracks given as WAVE files are encoded to WADY.
+        if (family == qarn::ArchiveFamily::Music && ext == ".WAV") {
+            std::string error;
+            auto encoded = encodeWadyFile(*data, qarn::WadyEncodeOptions{}, error);
             if (!encoded) {
                 std::fprintf(stderr, "qnd pack: %s: %s\n", printable(f).c_str(), error.c_str());
                 return 1;

@@ -31,5 +31,16 @@ std::optional<std::string> encodePictureFile(const std::string& fileBytes, std::
 int cmdBuild(const Args& args);
 int cmdNew(const Args& args);
 int cmdSave(const Args& args);
+int cmdWady(const Args& args);
+}
+
+namespace qarn {
+struct WadyEncodeOptions;
+}
+
+namespace qnd {
+// A WAVE file of 16-bit or 8-bit PCM as a WADY track.
+std::optional<std::string> encodeWadyFile(const std::string& wav, const qarn::WadyEncodeOptions& options,
+                                          std::string& error);
 
 } // namespace qnd

@@ -19,6 +19,7 @@ const std::vector<Subcommand>& subcommands() {
         {"disasm", "FILE.CMP", cmdDisasm},
         {"picture", "encode PNG OUT | decode PICTURE OUT.png", cmdPicture},
         {"save", "dump [--thumb WxH] FILE", cmdSave},
+        {"wady", "encode WAV OUT [--scale N] [--loop START END] | decode WADY OUT.wav", cmdWady},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 ; Title: count the visits, then start the story.
 !V10 = V10 + 1
 @BG S000
+@CALL harbour
 @CALL prologue
 @JMP night
