@@ -31,6 +31,7 @@
 #include "presentation/layer_state.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
+#include "screens/system_menu_state.h"
 #include "shell/bitmap_font.h"
 
 namespace qarn {
@@ -74,6 +75,8 @@ struct Engine {
     GlyphCanvas canvas;
     GlyphAtlas glyphs;
     BitmapFont bitmapFont;
+    // The system definition files, dialog, pop-up menus and screen mode.
+    SystemShellState system;
 };
 
 } // namespace qarn

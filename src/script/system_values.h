@@ -36,5 +36,6 @@ constexpr int GroupXTable = 70;     // S70-S84: sprite-group x positions, every 
 constexpr int GroupAlphas = 170;    // S170-S174: initial alphas of the group positions
 constexpr int ObjectRecords = 200;  // S200-S455: eight words per object (OBJ fills from the second)
 constexpr int BodySelectors = 700;  // S700-S799: the body chosen for each costume prefix (0 none)
+constexpr int MessageWasRead = 809;  // the current message had been read before
 
 } // namespace qarn::sysval

@@ -59,11 +59,11 @@ TEST(NotBuilt, OptionsOfMissingSubsystemsAreReportedAsIgnored) {
         std::vector<std::string> notes;
     } cases[] = {
         {{"--window"}, {}},
-        {{"--fullscreen"}, {"qarn: --fullscreen: not built yet, ignored"}},
-        {{"--maximized"}, {"qarn: --maximized: not built yet, ignored"}},
+        // The screen modes are built: their options are no longer noted.
+        {{"--fullscreen"}, {}},
+        {{"--maximized"}, {}},
         {{"--fullscreen", "--window"}, {}},
-        {{"--maximized", "--audio-out", "out.wav"},
-         {"qarn: --maximized: not built yet, ignored", "qarn: --audio-out: not built yet, ignored"}},
+        {{"--maximized", "--audio-out", "out.wav"}, {"qarn: --audio-out: not built yet, ignored"}},
     };
     for (const auto& c : cases) {
         ParsedCommandLine cl = parseCommandLine(c.args);
