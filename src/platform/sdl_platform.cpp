@@ -280,6 +280,63 @@ int SdlPlatform::refreshRate() {
     return std::max(mode.refresh_rate, 0);
 }
 
+// --- screen modes ---
+
+bool SdlPlatform::displayMode(int index, DisplayModeInfo& mode) {
+    SDL_DisplayMode m;
+    if (!ensureVideo() || index < 0 || SDL_GetDisplayMode(displayIndex(), index, &m) != 0) return false;
+    mode = {m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
+    return true;
+}
+
+void SdlPlatform::settleSize(const ClientSize& wanted) {
+    for (int i = 0; i < 50 && clientSize() != wanted; ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+}
+
+bool SdlPlatform::setPresentation(Presentation p, int width, int height) {
+    if (!window_) return false;
+    if (p == Presentation::Windowed) {
+        if (options_.windowed) return true;
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        options_.windowed = true;
+        stripHeight_ = shownStripHeight();
+        const ClientSize c = clientSizeForScale(appliedScale_, options_.width, options_.height, stripHeight_);
+        SDL_SetWindowSize(window_, c.width, c.height);
+        if (haveWindowedPosition_) SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        settleSize(c);
+        stripDirty_ = true;
+        return true;
+    }
+    if (options_.windowed) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        haveWindowedPosition_ = true;
+    }
+    if (p == Presentation::FullScreen) {
+        SDL_DisplayMode want{};
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode closest{};
+        if (!SDL_GetClosestDisplayMode(displayIndex(), &want, &closest) || closest.w != width ||
+            closest.h != height)
+            return false;
+        if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            return false;
+    } else if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        return false;
+    }
+    options_.windowed = false;
+    strip_.close();
+    stripHeight_ = 0;
+    stripDirty_ = true;
+    SDL_PumpEvents();
+    return true;
+}
+
 // --- events ---
 
 int SdlPlatform::pump() {

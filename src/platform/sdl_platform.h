@@ -47,6 +47,8 @@ public:
     DisplayRect workArea() override;
     int refreshRate() override;
     bool windowed() override { return options_.windowed; }
+    bool displayMode(int index, DisplayModeInfo& mode) override;
+    bool setPresentation(Presentation p, int width, int height) override;
     void present(const uint32_t* bgra, int width, int height) override;
 
     void pointer(int& x, int& y) override;
@@ -80,6 +82,8 @@ private:
     MenuFont* font();
     void drawMenu(int outputWidth, int outputHeight, const ClientSize& client);
     void destroyTextures();
+    // Waits (briefly) until the window manager has given the window its size.
+    void settleSize(const ClientSize& wanted);
 
     WindowOptions options_;
     bool videoUp_ = false;
@@ -101,6 +105,8 @@ private:
     MenuStrip strip_;
     int stripHeight_ = 0;
 
+    int windowedX_ = 0, windowedY_ = 0;  // position before a full-screen presentation
+    bool haveWindowedPosition_ = false;
     double appliedScale_ = 1.0;
     bool scaleSetBeforeStart_ = false;
     bool closed_ = false;
