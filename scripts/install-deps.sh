@@ -8,6 +8,8 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-wqy-zenhei
+  # the screen-mode tests open a real window on a virtual X display
+  xvfb
 )
 # Vorbis and FFmpeg only for a build with -DQARN_MEDIA_LIBS=ON.
 if [ "${QARN_WITH_MEDIA:-0}" = 1 ]; then

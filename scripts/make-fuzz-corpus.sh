@@ -145,6 +145,11 @@ printf '{\nPREFIX:A,CH\\\nBODY:B1,BODY1\nFACE:F1,FACE1,10,0\nFACE:F2,FACE2\n}\n'
 printf 'PREFIX:P,Q\\\n{\nBODY:B1,b1,0,5\nBODY:B2,b2\nFACE:F1,f1\nPARTS:X1,x1\nPARTS2:Y1,y1\n}\n' | seed fuzz_expand_sets parts
 printf '#Hand\npic1,10,20\n\nPASS_START\n#GONE\n{\nBODY:Z,z\nFACE:Q,q\n}\nPASS_END\n#END\n' | seed fuzz_expand_sets pass
 
+# fuzz_system_definitions: "_sys_mes" and "_system" lines.
+printf '#RULE_ETC2\nCONFIRM_EXIT,Quit now?\nCONFIRM_GRA:10,20,1\nCONFIRM_QS,>sys_qs\n' | seed fuzz_system_definitions sys_mes
+printf '#RULE_ETC\nTEXT_SPD,3,40,60,20,10,10,1,80,10,2,150,10,3\nCFG_OM,100,5,1,-2,-2\nFLT00,HERO,10,20,200\nFLT01,MOB,-1,0,0\n' | seed fuzz_system_definitions layout
+printf 'VOL_BAR_SIZE,200,12\nVOL_SET,0,100,100,0,320,100,340,100,16,16\nVOL_SE,0\nVOL_TEST_CV,10,10,,V2\nSIDE_MENU,600,0,640,480\nSIDE_POS,520,40\nSDB_SAVE,0,0,100,20\n' | seed fuzz_system_definitions volumes_side
+
 # fuzz_scripted_input: one line of each action.
 printf '# a comment\n0 move 10 20\n2 click left\n3 key ctrl\n4 keydown 57\n5 keyup a\n6 wheel -3\n' | seed fuzz_scripted_input pointer_keys
 printf '7 drop /tmp/x/test01.txt\n8 menu 結束\n9 text こんにちは\n10 focus off\n11 shot out.png\n12 scale 1.5\n' |
