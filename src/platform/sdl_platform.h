@@ -68,6 +68,14 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     ClientSize clientSize() const;
     int stripHeight() const { return stripHeight_; }
+    // For tests: the next present also reads back what it drew (renderer
+    // output pixels, 0xAARRGGBB, the menu strip included).
+    void captureNextPresent() { captureNext_ = true; }
+    const std::vector<uint32_t>& captured(int& width, int& height) const {
+        width = capturedW_;
+        height = capturedH_;
+        return captured_;
+    }
 
 private:
     bool ensureVideo();
@@ -105,6 +113,10 @@ private:
     MenuStrip strip_;
     int stripHeight_ = 0;
 
+    int lastOutputW_ = 0, lastOutputH_ = 0;
+    bool captureNext_ = false;
+    std::vector<uint32_t> captured_;
+    int capturedW_ = 0, capturedH_ = 0;
     int windowedX_ = 0, windowedY_ = 0;  // position before a full-screen presentation
     bool haveWindowedPosition_ = false;
     double appliedScale_ = 1.0;
