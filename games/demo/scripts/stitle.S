@@ -2,4 +2,5 @@
 !V10 = V10 + 1
 @BG S000
 @CALL prologue
+@CALL system_shell
 @JMP night
