@@ -152,6 +152,10 @@ printf '\x41TYPE:FACE,BACK,CLICK\nGRA:A,B,C\nD0,RY+100,RX-20,M1500,P1,W2,{3,[2,P
     seed fuzz_symbol_program turns
 printf '\x12TYPE:CONT,OFF_MEM\nGRA_C:DROP,300\nGRA_S:SHEET,0,3\nTABLE,9\nP999,Z,]\n[-1,?9>9,]\nX+,F?A,#A' |
     seed fuzz_symbol_program faults
+# fuzz_system_definitions: "_sys_mes" and "_system" lines.
+printf '#RULE_ETC2\nCONFIRM_EXIT,Quit now?\nCONFIRM_GRA:10,20,1\nCONFIRM_QS,>sys_qs\n' | seed fuzz_system_definitions sys_mes
+printf '#RULE_ETC\nTEXT_SPD,3,40,60,20,10,10,1,80,10,2,150,10,3\nCFG_OM,100,5,1,-2,-2\nFLT00,HERO,10,20,200\nFLT01,MOB,-1,0,0\n' | seed fuzz_system_definitions layout
+printf 'VOL_BAR_SIZE,200,12\nVOL_SET,0,100,100,0,320,100,340,100,16,16\nVOL_SE,0\nVOL_TEST_CV,10,10,,V2\nSIDE_MENU,600,0,640,480\nSIDE_POS,520,40\nSDB_SAVE,0,0,100,20\n' | seed fuzz_system_definitions volumes_side
 
 # fuzz_scripted_input: one line of each action.
 printf '# a comment\n0 move 10 20\n2 click left\n3 key ctrl\n4 keydown 57\n5 keyup a\n6 wheel -3\n' | seed fuzz_scripted_input pointer_keys

@@ -36,6 +36,7 @@
 #include "presentation/staff_roll.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
+#include "screens/system_menu_state.h"
 #include "shell/bitmap_font.h"
 #include "shell/player_services.h"
 #include "sound/sound_state.h"
@@ -94,6 +95,8 @@ struct Engine {
     PlayerServicesState players;
     // Music, voices, effects, loops and the music stream.
     SoundState sound;
+    // The system definition files, dialog, pop-up menus and screen mode.
+    SystemShellState system;
 };
 
 } // namespace qarn

@@ -42,6 +42,34 @@ LocalDateTime HeadlessPlatform::localTime() {
     return t;
 }
 
+bool HeadlessPlatform::displayMode(int index, DisplayModeInfo& mode) {
+    static constexpr int kSizes[][2] = {{1920, 1080}, {1680, 1050}, {1600, 900}, {1366, 768}, {1280, 1024},
+                                        {1280, 720},  {1024, 768},  {800, 600},  {640, 480}};
+    std::vector<DisplayModeInfo> list;
+    list.push_back({desktopW_, desktopH_, 32, 60});
+    list.push_back({desktopW_, desktopH_, 32, 75});
+    list.push_back({desktopW_, desktopH_, 16, 60});
+    for (const auto& s : kSizes) {
+        if (s[0] > desktopW_ || s[1] > desktopH_ || (s[0] == desktopW_ && s[1] == desktopH_)) continue;
+        list.push_back({s[0], s[1], 32, 60});
+        list.push_back({s[0], s[1], 16, 60});
+    }
+    if (index < 0 || size_t(index) >= list.size()) return false;
+    mode = list[size_t(index)];
+    return true;
+}
+
+bool HeadlessPlatform::setPresentation(Presentation p, int width, int height) {
+    if (p == Presentation::FullScreen) {
+        DisplayModeInfo m;
+        bool listed = false;
+        for (int i = 0; displayMode(i, m); ++i) listed = listed || (m.width == width && m.height == height);
+        if (!listed) return false;
+    }
+    presentation_ = p;
+    return true;
+}
+
 bool HeadlessPlatform::start(const WindowOptions& options) {
     scale_ = options.scale;
     integerScale_ = options.integerScale;

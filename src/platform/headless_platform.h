@@ -8,6 +8,7 @@
 // saves the picture that pass presents.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -35,10 +36,20 @@ public:
     int pump() override;
     double windowScale() override { return scale_; }
     void setWindowScale(double scale) override { scale_ = scale; }
-    DisplayRect desktopSize() override { return {0, 0, 1920, 1080}; }
-    DisplayRect workArea() override { return {0, 0, 1920, 1040}; }
+    DisplayRect desktopSize() override { return {0, 0, desktopW_, desktopH_}; }
+    // The work area leaves 40 rows for a panel.
+    DisplayRect workArea() override { return {0, 0, desktopW_, std::max(desktopH_ - 40, 1)}; }
     int refreshRate() override { return refreshHz_; }
-    bool windowed() override { return true; }
+    bool windowed() override { return presentation_ == Presentation::Windowed; }
+    // The simulated display lists the desktop size and the common sizes
+    // below it, each at 32 and 16 bits and the desktop's at two refresh rates.
+    bool displayMode(int index, DisplayModeInfo& mode) override;
+    bool setPresentation(Presentation p, int width, int height) override;
+    Presentation presentation() const { return presentation_; }
+    void setDesktop(int width, int height) {
+        desktopW_ = std::max(width, 1);
+        desktopH_ = std::max(height, 1);
+    }
     void present(const uint32_t* bgra, int width, int height) override;
 
     void pointer(int& x, int& y) override {
@@ -103,6 +114,8 @@ private:
     void applyEvents(long frame);
 
     int refreshHz_;
+    int desktopW_ = 1920, desktopH_ = 1080;
+    Presentation presentation_ = Presentation::Windowed;
     ScriptedInput input_;
     size_t nextEvent_ = 0;
     int64_t clockUs_ = 0;

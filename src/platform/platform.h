@@ -27,6 +27,16 @@ struct DisplayRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// One display mode as the platform lists it.
+struct DisplayModeInfo {
+    int width = 0, height = 0, bitsPerPixel = 0, refreshHz = 0;
+};
+
+// How the window presents the picture: a framed window with the menu strip,
+// exclusive full screen at a display mode, or a borderless window covering
+// the desktop.
+enum class Presentation { Windowed, FullScreen, Desktop };
+
 // What the engine asks of the window before it starts.
 struct WindowOptions {
     int width = 640, height = 480;   // game-screen size (the back buffer)
@@ -84,6 +94,13 @@ public:
     virtual DisplayRect workArea() = 0;
     virtual int refreshRate() = 0;              // Hz as reported; 0 when unknown
     virtual bool windowed() = 0;
+    // --- screen modes ---
+    // The display modes (index 0, 1, ... until false).
+    virtual bool displayMode(int /*index*/, DisplayModeInfo& /*mode*/) { return false; }
+    // Switches the presentation; for FullScreen, width x height is the
+    // display mode wanted. False when the switch failed (the window stays
+    // as it was).
+    virtual bool setPresentation(Presentation /*p*/, int /*width*/, int /*height*/) { return false; }
     // Shows the back buffer (BGRA, width x height, pitch width*4); waits for
     // the vertical blank or sleeps to the next refresh deadline.
     virtual void present(const uint32_t* bgra, int width, int height) = 0;

@@ -364,6 +364,75 @@ int SdlPlatform::refreshRate() {
     return std::max(mode.refresh_rate, 0);
 }
 
+// --- screen modes ---
+
+bool SdlPlatform::displayMode(int index, DisplayModeInfo& mode) {
+    SDL_DisplayMode m;
+    if (!ensureVideo() || index < 0 || SDL_GetDisplayMode(displayIndex(), index, &m) != 0) return false;
+    mode = {m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
+    return true;
+}
+
+void SdlPlatform::settleSize(const ClientSize& wanted) {
+    for (int i = 0; i < 50 && clientSize() != wanted; ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+}
+
+bool SdlPlatform::setPresentation(Presentation p, int width, int height) {
+    if (!window_) return false;
+    if (p == Presentation::Windowed) {
+        if (options_.windowed) return true;
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) && SDL_SetWindowFullscreen(window_, 0) != 0)
+            return false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        options_.windowed = true;
+        stripHeight_ = shownStripHeight();
+        const ClientSize c = clientSizeForScale(appliedScale_, options_.width, options_.height, stripHeight_);
+        SDL_SetWindowSize(window_, c.width, c.height);
+        if (haveWindowedPosition_) SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        settleSize(c);
+        stripDirty_ = true;
+        return true;
+    }
+    if (options_.windowed) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        haveWindowedPosition_ = true;
+    }
+    if (p == Presentation::FullScreen) {
+        SDL_DisplayMode want{};
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode closest{};
+        if (!SDL_GetClosestDisplayMode(displayIndex(), &want, &closest) || closest.w != width ||
+            closest.h != height)
+            return false;
+        if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            return false;
+    } else {
+        // The maximized presentation: a borderless window over the desktop,
+        // which needs nothing of the window manager.
+        SDL_Rect d;
+        if (SDL_GetDisplayBounds(displayIndex(), &d) != 0) return false;
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, d.x, d.y);
+        SDL_SetWindowSize(window_, d.w, d.h);
+        SDL_RaiseWindow(window_);
+    }
+    options_.windowed = false;
+    strip_.close();
+    stripHeight_ = 0;
+    stripDirty_ = true;
+    SDL_Rect bounds{0, 0, width, height};
+    if (p == Presentation::Desktop) SDL_GetDisplayBounds(displayIndex(), &bounds);
+    settleSize({bounds.w, bounds.h});
+    return true;
+}
+
 // --- events ---
 
 int SdlPlatform::pump() {
@@ -609,6 +678,16 @@ void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
     const ClientSize client = clientSize();
     int outW = client.width, outH = client.height;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    // A switch to or from a full-screen presentation can leave the drawing
+    // viewport at the old size (the renderer misses the size change when
+    // the size was set directly): a new output size sets it afresh.
+    if (outW != lastOutputW_ || outH != lastOutputH_) {
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderSetViewport(renderer_, &one);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        lastOutputW_ = outW;
+        lastOutputH_ = outH;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const PictureRect r = shownPictureRect(client);
@@ -621,6 +700,15 @@ void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
     SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
     if (stripHeight_ > 0) drawMenu(outW, outH, client);
     if (!notice_.empty() && options_.windowed) drawNotice(outW, outH, client, r);
+    if (captureNext_) {
+        captureNext_ = false;
+        captured_.assign(size_t(std::max(outW, 0)) * size_t(std::max(outH, 0)), 0);
+        capturedW_ = outW;
+        capturedH_ = outH;
+        if (captured_.empty() ||
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, captured_.data(), outW * 4) != 0)
+            captured_.clear();
+    }
     SDL_RenderPresent(renderer_);
 
     const int64_t sleepUs = pacer_.afterPresent(nowUs());

@@ -55,6 +55,8 @@ public:
     DisplayRect workArea() override;
     int refreshRate() override;
     bool windowed() override { return options_.windowed; }
+    bool displayMode(int index, DisplayModeInfo& mode) override;
+    bool setPresentation(Presentation p, int width, int height) override;
     void present(const uint32_t* bgra, int width, int height) override;
 
     void pointer(int& x, int& y) override;
@@ -81,6 +83,14 @@ public:
     int stripHeight() const { return stripHeight_; }
     // Whether the pointer is hidden because the game controller was used last.
     bool padInUse() const { return padInUse_; }
+    // For tests: the next present also reads back what it drew (renderer
+    // output pixels, 0xAARRGGBB, the menu strip included).
+    void captureNextPresent() { captureNext_ = true; }
+    const std::vector<uint32_t>& captured(int& width, int& height) const {
+        width = capturedW_;
+        height = capturedH_;
+        return captured_;
+    }
 
 private:
     bool ensureVideo();
@@ -100,6 +110,8 @@ private:
     void usePad(bool on);
     PictureRect shownPictureRect(const ClientSize& client) const;
     void drawNotice(int outputWidth, int outputHeight, const ClientSize& client, const PictureRect& picture);
+    // Waits (briefly) until the window manager has given the window its size.
+    void settleSize(const ClientSize& wanted);
 
     WindowOptions options_;
     bool videoUp_ = false;
@@ -122,6 +134,12 @@ private:
     MenuStrip strip_;
     int stripHeight_ = 0;
 
+    int lastOutputW_ = 0, lastOutputH_ = 0;
+    bool captureNext_ = false;
+    std::vector<uint32_t> captured_;
+    int capturedW_ = 0, capturedH_ = 0;
+    int windowedX_ = 0, windowedY_ = 0;  // position before a full-screen presentation
+    bool haveWindowedPosition_ = false;
     double appliedScale_ = 1.0;
     bool scaleSetBeforeStart_ = false;
     bool closed_ = false;

@@ -1,31 +1,18 @@
-// The system menu (side menu and right-click menu), the confirmation dialog,
-// the player-name entry, the menu-bar item states and the system definition
-// file "_system".
-// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
-// one with a result returns the value for "nothing happened". The comments
-// say what each hook is for.
+// The system shell around the story: the system definition files, the modal
+// confirmation dialog and its name-entry variant, the three pop-up menus
+// (right-click menu, top bar of the full-screen modes, side menu), the
+// window menu bar and the enabled state of its entries, the return to the
+// title and the blocking start-up message.
 #pragma once
 
 #include <string>
 
-#include "devtools/not_built.h"
+#include "screens/system_definitions.h"
 
 namespace qarn {
 
 struct Engine;
 
-// Offers a button press to the system menu; true when taken.
-inline bool systemMenuOffer(Engine& e, int) { QARN_NOT_BUILT(e, "systemMenuOffer"); return false; }
-inline void systemMenuPress(Engine& e, int) { QARN_NOT_BUILT(e, "systemMenuPress"); }
-inline void systemMenuRelease(Engine& e, int) { QARN_NOT_BUILT(e, "systemMenuRelease"); }
-inline void systemMenuMove(Engine& e) { QARN_NOT_BUILT(e, "systemMenuMove"); }
-inline void closeSystemMenu(Engine& e) { QARN_NOT_BUILT(e, "closeSystemMenu"); }
-// Draws the open screens over play (backlog, configuration, save and load),
-// the system menu and the dialogs.
-inline void drawOpenScreens(Engine& e) { QARN_NOT_BUILT(e, "drawOpenScreens"); }
-inline void UpdateMenuState(Engine& e, int) { QARN_NOT_BUILT(e, "UpdateMenuState"); }
-inline void confirmPress(Engine& e, int) { QARN_NOT_BUILT(e, "confirmPress"); }
-inline void confirmMove(Engine& e) { QARN_NOT_BUILT(e, "confirmMove"); }
 // What the confirmation dialog asks, by the code the data uses.
 enum class ConfirmCode : int {
     NameEntry = 1,
@@ -39,19 +26,68 @@ enum class ConfirmCode : int {
     OverwriteByCopy = 9,
     SavingNotPossible = 10,
 };
-// Opens the confirmation dialog of the given kind.
-inline void OpenConfirm(Engine& e, ConfirmCode) { QARN_NOT_BUILT(e, "OpenConfirm"); }
-// Builds the window's menu bar.
-inline void buildMenuBar(Engine& e) { QARN_NOT_BUILT(e, "buildMenuBar"); }
-// True when the system definition file switched the menu bar off.
-inline bool menuBarSwitchedOff(Engine& e) { QARN_NOT_BUILT(e, "menuBarSwitchedOff"); return false; }
 
-// SETNAME: the name entry with a default name ("" the engine's) and a number.
-inline void OpenNameEntry(Engine& e, const std::string&, int) { QARN_NOT_BUILT(e, "OpenNameEntry"); }
+// --- the frame loop's entry points ---
+// A button press offered before everything else (modes 1-5): a right click
+// with no pop-up open may open the right-click menu or run the player's
+// right-click action. True when taken.
+bool systemMenuOffer(Engine& e, int bits);
+// Presses and releases while a pop-up is open, pointer moves (hover; the
+// top bar and side menu open when the pointer enters their areas).
+void systemMenuPress(Engine& e, int bits);
+void systemMenuRelease(Engine& e, int bits);
+void systemMenuMove(Engine& e);
+void closeSystemMenu(Engine& e);
+// The dialog's press and move handlers, and its keys and text input (name
+// entry); confirmKey returns true when it took the key.
+void confirmPress(Engine& e, int bits);
+void confirmMove(Engine& e);
+bool confirmKey(Engine& e, int code);
+void confirmTextInput(Engine& e);
+// Draws the system menu and the dialog over the composed frame.
+void drawOpenScreens(Engine& e);
 
-// Reads the system definition file "_system" at start-up.
-inline void readSystemDefinition(Engine& e) { QARN_NOT_BUILT(e, "readSystemDefinition"); }
+// --- operations ---
+void ReadSystemDefinitions(Engine& e);
+// Opens the dialog with a code's own text, or with a given text (">" + a
+// picture name shows that picture).
+void OpenConfirm(Engine& e, ConfirmCode code);
+void OpenConfirm(Engine& e, const CodedText& text, int code);
+void CloseConfirm(Engine& e);
+void OpenPopup(Engine& e, int kind);
+void ClosePopup(Engine& e);
+// Fills the window menu bar (in the windowed mode without a side menu).
+void BuildWindowMenu(Engine& e, bool rebuild);
+void UpdateMenuState(Engine& e, int context);
+void ReturnToTitle(Engine& e);
+void WriteNames(Engine& e);
+// The blocking message on a cleared screen (start-up); waits for a key.
+void ShowScreenMessage(Engine& e, const std::string& textSjis);
+
+// Entry step: the menu bar before the platform starts.
+inline void buildMenuBar(Engine& e) { BuildWindowMenu(e, false); }
+// True when the system definition file switched the menu bar off (a side menu).
+bool menuBarSwitchedOff(Engine& e);
+// SETNAME: the name entry for a name slot ("" the engine's default text).
+void OpenNameEntry(Engine& e, const std::string& text, int slot);
+// Reads the system definition files at start-up.
+inline void readSystemDefinition(Engine& e) { ReadSystemDefinitions(e); }
 // Empties the text being entered in the player-name entry.
-inline void clearNameEntryText(Engine& e) { QARN_NOT_BUILT(e, "clearNameEntryText"); }
+void clearNameEntryText(Engine& e);
+
+} // namespace qarn
+
+// --- what the system shell asks of subsystems that are not built yet ---
+#include "devtools/not_built.h"
+
+namespace qarn {
+
+// The side-menu pictures the window parts load: base, off, none, on, click.
+enum class SideMenuPicture : int { Base, Off, None, On, Click };
+// The pixel image of a side-menu picture (owned by the window parts), or -1.
+inline int sideMenuImage(Engine& e, SideMenuPicture) { QARN_NOT_BUILT(e, "sideMenuImage"); return -1; }
+// The CG view of the extras viewer: whether it is open, and leaving it.
+inline bool cgViewOpen(Engine& e) { QARN_NOT_BUILT(e, "cgViewOpen"); return false; }
+inline void leaveCgView(Engine& e) { QARN_NOT_BUILT(e, "leaveCgView"); }
 
 } // namespace qarn

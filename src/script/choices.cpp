@@ -217,7 +217,7 @@ void openChoice(Engine& e) {
     ch.hover = 0;
     ch.decided = 0;
     // 4. The pointer to the first choice.
-    if (e.vars.g[setting::PointerToChoice] != 0 && !ch.frames.empty())
+    if (e.vars.g[setting::PointerJumps] != 0 && !ch.frames.empty())
         movePointerTo(e, ch.frames[0].x1 + 1, ch.frames[0].y1 + 1);
     // 5. Choice mode.
     ch.decideTimer = 0;

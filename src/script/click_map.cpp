@@ -148,7 +148,7 @@ void openClickMap(Engine& e, const std::string& name) {
     }
     ch.fadeFlagAll = def.fadeFlagAll;
     // 4. The pointer, the mode, the graphics, the screen update.
-    if (e.vars.g[setting::PointerToChoice] != 0 && !ch.areas.empty())
+    if (e.vars.g[setting::PointerJumps] != 0 && !ch.areas.empty())
         movePointerTo(e, ch.areas[0].x1 + 1, ch.areas[0].y1 + 1);
     ch.count = int32_t(ch.areas.size());
     e.game.mode = ModeClickMap;

@@ -29,7 +29,6 @@ std::string usageText() {
            "  --version              show the version\n"
            "  --settings FILE        settings store file (default $XDG_CONFIG_HOME/qarn/settings.reg)\n"
            "  --window | --fullscreen | --maximized   screen mode for this run\n"
-           "                         (full screen and maximized are not built yet: ignored)\n"
            "  --script-key KEY       key of the scrambled script archives\n"
            "  --copy-text            copy every finished message to the clipboard\n"
            "  --integer-scale        scale the window by whole multiples (sharp pixels)\n"
@@ -39,6 +38,7 @@ std::string usageText() {
            "  --headless             run without a window\n"
            "  --frames N             end after N main-loop passes\n"
            "  --refresh-hz HZ        simulated display refresh (default 60)\n"
+           "  --desktop WxH          simulated desktop size (default 1920x1080)\n"
            "  --events FILE          scripted input, one event a line: FRAME ACTION ARGS\n"
            "  --screenshot F:PNG     save the picture presented in pass F (repeatable)\n"
            "  --dump-state FILE      write the engine state as JSON when the run ends\n"
@@ -94,6 +94,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.refreshHz = static_cast<int>(n);
+        } else if (a == "--desktop") {
+            if (!value(v)) return r;
+            const size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !toInt(v.substr(0, x), 1, 16384, w) ||
+                !toInt(v.substr(x + 1), 1, 16384, h)) {
+                r.error = "--desktop takes WIDTHxHEIGHT (1 to 16384 each)";
+                return r;
+            }
+            o.desktopWidth = static_cast<int>(w);
+            o.desktopHeight = static_cast<int>(h);
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             size_t colon = v.find(':');
@@ -120,16 +131,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
-std::vector<std::string> ignoredOptions(const EngineOptions& o) {
-    std::vector<std::string> notes;
-    auto note = [&](const char* option) {
-        notes.push_back(std::string("qarn: ") + option + ": not built yet, ignored");
-    };
-    if (o.screenMode == ScreenModeOverride::Fullscreen) note("--fullscreen");
-    if (o.screenMode == ScreenModeOverride::Maximized) note("--maximized");
-    return notes;
-}
-
 int runFromCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine cl = parseCommandLine(args);
@@ -145,7 +146,6 @@ int runFromCommandLine(int argc, char** argv) {
         std::printf("qarn %s\n", QARN_VERSION);
         return 0;
     }
-    for (const std::string& note : ignoredOptions(cl.options)) std::fprintf(stderr, "%s\n", note.c_str());
     if (!cl.options.gameDirGiven && !folderHoldsGame(cl.options.gameDir)) {
         const std::string demo = installedDemoFolder();
         if (!demo.empty()) {
@@ -181,6 +181,7 @@ int runFromCommandLine(int argc, char** argv) {
         }
         auto headless = std::make_unique<HeadlessPlatform>(cl.options.refreshHz, std::move(input));
         headless->setAudioCapture(!cl.options.audioOut.empty());
+        headless->setDesktop(cl.options.desktopWidth, cl.options.desktopHeight);
         platform = std::move(headless);
     } else {
         platform = std::make_unique<SdlPlatform>();

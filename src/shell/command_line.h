@@ -16,9 +16,6 @@ struct ParsedCommandLine {
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
-// One standard-error line per given option whose subsystem is not built yet
-// (the option is accepted and does nothing).
-std::vector<std::string> ignoredOptions(const EngineOptions& options);
 
 // Parses, builds the platform and the engine, and runs the game.
 int runFromCommandLine(int argc, char** argv);

@@ -27,6 +27,7 @@ struct EngineOptions {
     bool headless = false;
     long frames = -1;                   // headless: passes to run; -1 = until quit
     int refreshHz = 60;                 // headless: simulated display refresh
+    int desktopWidth = 1920, desktopHeight = 1080; // headless: simulated desktop (--desktop WxH)
     std::string eventsFile;             // headless: scripted input
     std::vector<ScreenshotRequest> screenshots;
     std::string dumpStateFile;

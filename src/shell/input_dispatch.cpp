@@ -75,7 +75,7 @@ bool pollMenuBar(Engine& e) {
         OpenConfirm(e, ConfirmCode::EndRecollection);
         return true;
     }
-    if (menuChosen(e, ReturnToTitle)) {
+    if (menuChosen(e, menu_label::ReturnToTitle)) {
         if (gm.mode == ModeStaffRoll) {
             resetToPlay(e);
             e.vars.s[sysval::PlayKind] = PlayTitle;
@@ -235,6 +235,7 @@ bool inputStep(Engine& e) {
     addPadKeys(pad, cur);
     sh.shiftHeld = (cur[key::LeftShift] || cur[key::RightShift]) ? 1 : 0;
     sh.ctrlHeld = (cur[key::LeftCtrl] || cur[key::RightCtrl]) ? 1 : 0;
+    if (e.game.confirmOpen) confirmTextInput(e);
     for (int code = 0; code < 256; ++code) {
         if (cur[code] == prev[code]) continue;
         if (cur[code] ? onKeyDown(e, code) : onKeyUp(e, code)) return true;
@@ -246,6 +247,7 @@ bool onKeyDown(Engine& e, int code) {
     GameModeState& gm = e.game;
     ShellState& sh = e.shell;
     if (playerServicesKey(e, code)) return true;
+    if (gm.confirmOpen && confirmKey(e, code)) return true;
     if (gm.confirmOpen == kConfirmShown || gm.systemMenuState == kSystemMenuOpen) return true;
     bool story = playKind(e) != PlayTitle;
     switch (code) {

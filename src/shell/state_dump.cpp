@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <algorithm>
+
 #include "engine.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
@@ -414,6 +416,51 @@ void appendStaffRollState(std::string& out, const Engine& e) {
     out += "], \"current\": " + std::to_string(r.currentBackground) + "},\n";
 }
 
+// The system shell: the open pop-up or dialog and what is hovered, the
+// screen mode with its graph and offsets, and the menu-bar entries.
+void appendScreenState(std::string& out, const Engine& e) {
+    const SystemShellState& s = e.system;
+    auto num = [&](const char* key, long v) { out += std::string("\"") + key + "\": " + std::to_string(v) + ", "; };
+    auto flag = [](bool b) { return b ? "true" : "false"; };
+    out += "  \"screens\": {";
+    num("popup", s.popup.kind);
+    num("popupHovered", s.popup.hovered);
+    out += "\"popupEnabled\": [";
+    const bool side = s.popup.kind == PopupSide;
+    const size_t count = side ? size_t(kSideButtons) : size_t(std::max(s.popup.itemCount, 0));
+    for (size_t i = 0; i < count && i < size_t(kSideFlags); ++i)
+        out += std::string(i ? ", " : "") + flag(side ? s.popup.sideEnabled[i] : s.popup.enabled[i]);
+    out += "], ";
+    num("dialog", s.confirm.code);
+    num("dialogHovered", s.confirm.hovered);
+    num("dialogAnimation", s.confirm.animation);
+    out += "\"dialogText\": ";
+    appendJsonString(out, toUtf8(s.confirm.text.bytes, s.confirm.text.codepage));
+    out += std::string(", \"dialogPicture\": ") + flag(s.confirm.pictureMessage);
+    out += ", \"nameTyped\": ";
+    appendJsonString(out, toUtf8(s.confirm.typed));
+    out += ", \"names\": [";
+    for (size_t i = 0; i < e.settings.names.size(); ++i) {
+        if (i) out += ", ";
+        appendJsonString(out, toUtf8(e.settings.names[i]));
+    }
+    out += "],\n    ";
+    num("screenMode", s.screen.mode);
+    out += "\"graph\": [" + std::to_string(s.screen.graphWidth ? s.screen.graphWidth : e.shell.screenWidth) + ", " +
+           std::to_string(s.screen.graphHeight ? s.screen.graphHeight : e.shell.screenHeight) + "], ";
+    out += "\"offsets\": [" + std::to_string(e.shell.drawOffsetX) + ", " + std::to_string(e.shell.drawOffsetY) + "], ";
+    num("letterbox", s.screen.letterbox);
+    num("menuContext", s.menuContext);
+    out += std::string("\"quickSaveBlocked\": ") + flag(s.quickSaveBlocked) + ",\n    \"menuBar\": [";
+    const auto& items = e.platform.menuBar().items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        out += i ? ", {\"label\": " : "{\"label\": ";
+        appendJsonString(out, items[i].utf8);
+        out += std::string(", \"enabled\": ") + flag(items[i].enabled) + "}";
+    }
+    out += "]\n  },\n";
+}
+
 } // namespace
 
 // The sound channels: music, voice, effect, loops with levels, the stream.
@@ -509,6 +556,7 @@ std::string stateDumpJson(const Engine& e) {
     appendSymbolState(out, e);
     appendStaffRollState(out, e);
     appendSoundState(out, e);
+    appendScreenState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -48,6 +48,8 @@ TEST(MessageWindow, AWaitTagHoldsTheTextForItsFrames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rightHeld);
         Window w({"あ[W 160]い"});
+        // The right button is the game's own (G66 = 3), so its press opens no menu.
+        w.e.vars.g[setting::RightClickAction] = 3;
         if (c.rightHeld) w.te.platform.setButtons(ButtonRight);
         ASSERT_GT(w.framesUntilText(), 0);
         ASSERT_EQ(w.m.layout.items.size(), 3u);

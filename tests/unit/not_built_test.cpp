@@ -1,5 +1,4 @@
-// The marker of hooks whose subsystem is not built yet, and the command-line
-// options that are accepted but do nothing yet.
+// The marker of hooks whose subsystem is not built yet.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +7,6 @@
 #include "minigames/battle.h"
 #include "screens/config_screen.h"
 #include "screens/extras_viewer.h"
-#include "shell/command_line.h"
 #include "support/test_engine.h"
 
 namespace qarn {
@@ -51,24 +49,6 @@ TEST(NotBuilt, TheEnvironmentVariableDecides) {
     }
     if (before) setenv("QARN_LOG_NOT_BUILT", saved.c_str(), 1);
     else unsetenv("QARN_LOG_NOT_BUILT");
-}
-
-TEST(NotBuilt, OptionsOfMissingSubsystemsAreReportedAsIgnored) {
-    const struct {
-        std::vector<std::string> args;
-        std::vector<std::string> notes;
-    } cases[] = {
-        {{"--window"}, {}},
-        {{"--fullscreen"}, {"qarn: --fullscreen: not built yet, ignored"}},
-        {{"--maximized"}, {"qarn: --maximized: not built yet, ignored"}},
-        {{"--fullscreen", "--window"}, {}},
-        {{"--maximized", "--audio-out", "out.wav"}, {"qarn: --maximized: not built yet, ignored"}},
-    };
-    for (const auto& c : cases) {
-        ParsedCommandLine cl = parseCommandLine(c.args);
-        ASSERT_EQ(cl.error, "");
-        EXPECT_EQ(ignoredOptions(cl.options), c.notes) << c.args.front();
-    }
 }
 
 } // namespace

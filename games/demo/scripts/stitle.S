@@ -3,4 +3,5 @@
 @BG S000
 @CALL harbour
 @CALL prologue
+@CALL system_shell
 @JMP night
