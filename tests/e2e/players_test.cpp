@@ -70,6 +70,21 @@ TEST_F(PlayersGame, ThePadPlaysLikeMouseAndKeys) {
     }
 }
 
+TEST_F(PlayersGame, ThePadTakesAChoiceLikeTheKeys) {
+    // A choice of three: the d-pad moves down to the third and back up to the
+    // second, A takes it.
+    writeFile(src / "scripts" / "story.S",
+              "!S1 = 1\n@BG S016,0\n@SELECT\n{\n<一\n!V2 = 1\n<二\n!V2 = 2\n<三\n!V2 = 3\n}\n@STOP\n");
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+    const std::string keys = play("20 key down\n25 key down\n30 key down\n40 key up\n50 key enter\n");
+    const std::string pad = play("20 pad down down\n21 pad down up\n25 pad down down\n26 pad down up\n30 pad down down\n31 pad down up\n"
+                                 "40 pad up down\n41 pad up up\n50 pad a down\n51 pad a up\n");
+    EXPECT_NE(keys.find("\"V2\": 2"), std::string::npos) << keys;
+    EXPECT_NE(pad.find("\"V2\": 2"), std::string::npos) << pad;
+    EXPECT_NE(pad.find("\"decided\": 2"), std::string::npos) << pad;
+}
+
 TEST_F(PlayersGame, F12SavesThePresentedPicture) {
     const auto pictures = home / "pictures";
     // The key of pass 50 is read before that pass draws: the picture of pass 49.
