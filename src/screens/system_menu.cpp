@@ -767,11 +767,19 @@ void confirmTextInput(Engine& e) {
     }
 }
 
-void OpenNameEntry(Engine& e, const std::string& text, int slot) {
-    sys(e).confirm.nameSlot = std::clamp(slot, 0, 3);
-    if (text.empty() || text == "-1") OpenConfirm(e, ConfirmCode::NameEntry);
-    else OpenConfirm(e, CodedText{text, Codepage::Cp932}, int(ConfirmCode::NameEntry));
-    sys(e).confirm.nameSlot = std::clamp(slot, 0, 3);
+void OpenNameEntry(Engine& e, const std::string& defaultName, int slot) {
+    ConfirmState& c = sys(e).confirm;
+    if (c.code != 0) return;
+    OpenConfirm(e, ConfirmCode::NameEntry);
+    if (c.code != int(ConfirmCode::NameEntry)) return;
+    c.nameSlot = std::clamp(slot, 0, 3);
+    // The script's default name starts the input ("" or "-1": none); it is
+    // cut to the buffer at a character boundary.
+    if (defaultName.empty() || defaultName == "-1") return;
+    size_t i = 0;
+    while (i < defaultName.size() && i + sjisCharLength(defaultName, i) <= kNameEntryBytes)
+        i += sjisCharLength(defaultName, i);
+    c.typed = defaultName.substr(0, i);
 }
 
 void clearNameEntryText(Engine& e) { sys(e).confirm.typed.clear(); }
@@ -827,7 +835,14 @@ void ClosePopup(Engine& e) {
 void closeSystemMenu(Engine& e) { ClosePopup(e); }
 
 bool systemMenuOffer(Engine& e, int bits) {
-    if (sys(e).confirm.code != 0 || sys(e).popup.kind != PopupNone) return false;
+    if (sys(e).confirm.code != 0) return false;
+    // The top bar lies at the window's top edge, which is above the game
+    // picture when the graph was heightened: its presses are taken here.
+    if (sys(e).popup.kind == PopupTopBar && e.shell.mouseY < 0) {
+        systemMenuPress(e, bits);
+        return true;
+    }
+    if (sys(e).popup.kind != PopupNone) return false;
     if (!(bits & ButtonRight) || e.shell.mouseY < 0) return false;
     return rightClick(e);
 }

@@ -171,6 +171,23 @@ TEST_F(ShellGame, MaximizedGraphIsWidenedAndCentred) {
     EXPECT_TRUE(dumps("{\"label\": \"游戏结束\", \"enabled\": true}")) << json;
 }
 
+TEST_F(ShellGame, NameEntryTakesATypedDoubleByteName) {
+    writeFile(src / "config.txt", "game_name = \"Shell\"\ngame_title = \"Shell\"\nsize_code = 0\n"
+                                  "player_name_1 = \"ミナト\"\n");
+    script("_start", {"@TITLEMODE 0", "@SAVECTRL 0", "@SETNAME -1,0", "!V21 = 1", "@BG S0F0", "こんにちは"});
+    // Single-byte letters are refused; the buffer takes 12 bytes at most.
+    play("10 text abc\n12 key enter\n14 text ハルカゼノヒカリ\n16 key enter\n");
+    EXPECT_TRUE(dumps("\"names\": [\"ハルカゼノヒ\", \"\", \"\", \"\"]")) << json;
+    EXPECT_TRUE(dumps("\"dialog\": 0")) << json;
+    EXPECT_TRUE(dumps("\"V21\": 1")) << json;
+    EXPECT_TRUE(dumps("\"S6\": 1")) << json;
+    EXPECT_NE(readFile(home / "config" / "qarn" / "settings.reg").find("\"NAME1\"=\"ハルカゼノヒ\""), std::string::npos);
+    // Escape gives the default name back.
+    play("10 key esc\n");
+    EXPECT_TRUE(dumps("\"names\": [\"ミナト\"")) << json;
+    EXPECT_FALSE(dumps("\"S6\":")) << json;
+}
+
 TEST_F(ShellGame, HostileDefinitionFilesAreReadSafely) {
     const std::string longText(5000, 'Z');
     script("_sys_mes", {"#RULE_ETC2", "CONFIRM_EXIT," + longText, "CONFIRM_GRA", "CONFIRM_QS:", ":::,,,"});

@@ -325,6 +325,13 @@ TEST_F(ShellEngine, NameEntryTakesOnlyDoubleByteNamesThatFit) {
     confirmKey(e, key::Escape);
     EXPECT_EQ(e.settings.names[1], sj("ミナト"));
     EXPECT_EQ(e.vars.s[sysval::NamesChanged], 0);
+    // The script's default name starts the input, cut to the buffer.
+    OpenNameEntry(e, sj("ながいながいなまえです"), 0);
+    EXPECT_EQ(c.typed, sj("ながいながい"));
+    EXPECT_EQ(c.nameSlot, 0);
+    confirmKey(e, key::Enter);
+    EXPECT_EQ(e.settings.file.text(e.settings.gameSection, "NAME1"), sj("ながいながい"));
+    EXPECT_EQ(e.settings.file.text(e.settings.gameSection, "NAME2"), sj("ミナト"));
 }
 
 TEST_F(ShellEngine, RightClickWithTheMenuBarredOpensNothing) {
