@@ -56,6 +56,7 @@ public:
         x = pointerX_;
         y = pointerY_;
     }
+    void warpPointer(int x, int y) override { setPointer(x, y); }
     int mouseButtons() override { return buttons_; }
     int takeWheel() override;
     void keyTable(uint8_t table[256]) override;

@@ -52,6 +52,7 @@ public:
     void present(const uint32_t* bgra, int width, int height) override;
 
     void pointer(int& x, int& y) override;
+    void warpPointer(int x, int y) override;
     int mouseButtons() override;
     int takeWheel() override;
     void keyTable(uint8_t table[256]) override;

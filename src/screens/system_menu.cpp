@@ -666,6 +666,8 @@ void OpenConfirm(Engine& e, const CodedText& text, int code) {
             remakeGraphic(e, c.message);
         }
     }
+    if (e.vars.g[setting::PointerToYes] != 0)
+        e.platform.warpPointer(c.yesX + 1 + e.shell.drawOffsetX, c.yesY + 1 + e.shell.drawOffsetY);
     c.typed.clear();
     c.inputActive = code == int(ConfirmCode::NameEntry);
     if (c.inputActive) e.platform.takeTextInput(); // what was typed before is not the name
@@ -992,10 +994,23 @@ void ShowScreenMessage(Engine& e, const std::string& textSjis) {
     ScreenPicture screen = blankPicture(e, W, H, kBlack);
     if (screen.image < 0) return;
     fillRect(e, screen.image, (W - boxW) / 2, H / 2 - 30 - 15 * n, (W + boxW) / 2, H / 2 + 50 + 15 * n, kDisabledGrey);
+    // The lines in the default face at size 24 (the sized text renders at
+    // the message font's size, which is set for the while).
+    GlyphCanvas& canvas = e.canvas;
+    if (!canvas.created()) canvas.create();
+    if (canvas.faceName.empty()) canvas.setFont(sjisLiteral("ＭＳ ゴシック"), kSize, false);
+    const int32_t fontSize = e.settings.fontSize;
+    e.settings.fontSize = kSize;
+    const uint32_t text = canvas.textColour, brush = canvas.brushColour;
+    canvas.textColour = kWhite;
+    canvas.brushColour = kBlack;
     for (int k = 0; k < n; ++k) {
         const std::string& l = lines[size_t(k)];
         drawSizedText(e, l, (W - int(l.size()) * kSize / 2) / 2, H / 2 + 30 * k - 15 * n, kSize, screen.image, kWhite);
     }
+    e.settings.fontSize = fontSize;
+    canvas.textColour = text;
+    canvas.brushColour = brush;
     screen.graphic = g.makeGraphicFromImage(screen.image);
     g.setDrawTargetBackBuffer();
     g.clear();
