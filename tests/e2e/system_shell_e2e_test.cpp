@@ -163,6 +163,15 @@ TEST_F(ShellGame, MaximizedGraphIsWidenedAndCentred) {
         EXPECT_EQ(at(std::max(c.ox - 1, 0), c.oy + 100), c.ox ? 0u : 0x000080u);
         EXPECT_EQ(at(c.ox + 100, std::max(c.oy - 1, 0)), c.oy ? 0u : 0x000080u);
     }
+    // Full screen: no 853 x 480 mode in the list, so the smallest larger one
+    // (1280 x 720 of 1920 x 1080, 1680 x 1050, 1600 x 900, 1366 x 768, ...).
+    config(0);
+    play("1 move 400 300\n", {"--fullscreen", "--desktop", "1920x1080"});
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_TRUE(dumps("\"screenMode\": 1, \"graph\": [1280, 720], \"offsets\": [320, 120], \"letterbox\": 3")) << json;
+    EXPECT_EQ(at(330, 130), 0x000080u);
+    EXPECT_EQ(at(310, 130), 0u);
     // W switches back: the graph is the game again and the menu bar is back.
     config(0);
     play("1 move 400 300\n10 key w\n", {"--maximized", "--desktop", "1920x1080"});
