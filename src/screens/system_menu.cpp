@@ -667,6 +667,8 @@ void OpenConfirm(Engine& e, const CodedText& text, int code) {
             remakeGraphic(e, c.message);
         }
     }
+    if (e.vars.g[setting::PointerToYes] != 0)
+        e.platform.warpPointer(c.yesX + 1 + e.shell.drawOffsetX, c.yesY + 1 + e.shell.drawOffsetY);
     c.typed.clear();
     c.inputActive = code == int(ConfirmCode::NameEntry);
     if (c.inputActive) e.platform.takeTextInput(); // what was typed before is not the name
@@ -768,11 +770,19 @@ void confirmTextInput(Engine& e) {
     }
 }
 
-void OpenNameEntry(Engine& e, const std::string& text, int slot) {
-    sys(e).confirm.nameSlot = std::clamp(slot, 0, 3);
-    if (text.empty() || text == "-1") OpenConfirm(e, ConfirmCode::NameEntry);
-    else OpenConfirm(e, CodedText{text, Codepage::Cp932}, int(ConfirmCode::NameEntry));
-    sys(e).confirm.nameSlot = std::clamp(slot, 0, 3);
+void OpenNameEntry(Engine& e, const std::string& defaultName, int slot) {
+    ConfirmState& c = sys(e).confirm;
+    if (c.code != 0) return;
+    OpenConfirm(e, ConfirmCode::NameEntry);
+    if (c.code != int(ConfirmCode::NameEntry)) return;
+    c.nameSlot = std::clamp(slot, 0, 3);
+    // The script's default name starts the input ("" or "-1": none); it is
+    // cut to the buffer at a character boundary.
+    if (defaultName.empty() || defaultName == "-1") return;
+    size_t i = 0;
+    while (i < defaultName.size() && i + sjisCharLength(defaultName, i) <= kNameEntryBytes)
+        i += sjisCharLength(defaultName, i);
+    c.typed = defaultName.substr(0, i);
 }
 
 void clearNameEntryText(Engine& e) { sys(e).confirm.typed.clear(); }
@@ -828,7 +838,14 @@ void ClosePopup(Engine& e) {
 void closeSystemMenu(Engine& e) { ClosePopup(e); }
 
 bool systemMenuOffer(Engine& e, int bits) {
-    if (sys(e).confirm.code != 0 || sys(e).popup.kind != PopupNone) return false;
+    if (sys(e).confirm.code != 0) return false;
+    // The top bar lies at the window's top edge, which is above the game
+    // picture when the graph was heightened: its presses are taken here.
+    if (sys(e).popup.kind == PopupTopBar && e.shell.mouseY < 0) {
+        systemMenuPress(e, bits);
+        return true;
+    }
+    if (sys(e).popup.kind != PopupNone) return false;
     if (!(bits & ButtonRight) || e.shell.mouseY < 0) return false;
     return rightClick(e);
 }
@@ -978,10 +995,23 @@ void ShowScreenMessage(Engine& e, const std::string& textSjis) {
     ScreenPicture screen = blankPicture(e, W, H, kBlack);
     if (screen.image < 0) return;
     fillRect(e, screen.image, (W - boxW) / 2, H / 2 - 30 - 15 * n, (W + boxW) / 2, H / 2 + 50 + 15 * n, kDisabledGrey);
+    // The lines in the default face at size 24 (the sized text renders at
+    // the message font's size, which is set for the while).
+    GlyphCanvas& canvas = e.canvas;
+    if (!canvas.created()) canvas.create();
+    if (canvas.faceName.empty()) canvas.setFont(sjisLiteral("ＭＳ ゴシック"), kSize, false);
+    const int32_t fontSize = e.settings.fontSize;
+    e.settings.fontSize = kSize;
+    const uint32_t text = canvas.textColour, brush = canvas.brushColour;
+    canvas.textColour = kWhite;
+    canvas.brushColour = kBlack;
     for (int k = 0; k < n; ++k) {
         const std::string& l = lines[size_t(k)];
         drawSizedText(e, l, (W - int(l.size()) * kSize / 2) / 2, H / 2 + 30 * k - 15 * n, kSize, screen.image, kWhite);
     }
+    e.settings.fontSize = fontSize;
+    canvas.textColour = text;
+    canvas.brushColour = brush;
     screen.graphic = g.makeGraphicFromImage(screen.image);
     g.setDrawTargetBackBuffer();
     g.clear();

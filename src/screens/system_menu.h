@@ -68,8 +68,9 @@ void ShowScreenMessage(Engine& e, const std::string& textSjis);
 inline void buildMenuBar(Engine& e) { BuildWindowMenu(e, false); }
 // True when the system definition file switched the menu bar off (a side menu).
 bool menuBarSwitchedOff(Engine& e);
-// SETNAME: the name entry for a name slot ("" the engine's default text).
-void OpenNameEntry(Engine& e, const std::string& text, int slot);
+// SETNAME: the name entry for a name slot, the input starting with the
+// given default name ("" or "-1": empty).
+void OpenNameEntry(Engine& e, const std::string& defaultName, int slot);
 // Reads the system definition files at start-up.
 inline void readSystemDefinition(Engine& e) { ReadSystemDefinitions(e); }
 // Empties the text being entered in the player-name entry.

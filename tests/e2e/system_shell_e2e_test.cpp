@@ -163,12 +163,38 @@ TEST_F(ShellGame, MaximizedGraphIsWidenedAndCentred) {
         EXPECT_EQ(at(std::max(c.ox - 1, 0), c.oy + 100), c.ox ? 0u : 0x000080u);
         EXPECT_EQ(at(c.ox + 100, std::max(c.oy - 1, 0)), c.oy ? 0u : 0x000080u);
     }
+    // Full screen: no 853 x 480 mode in the list, so the smallest larger one
+    // (1280 x 720 of 1920 x 1080, 1680 x 1050, 1600 x 900, 1366 x 768, ...).
+    config(0);
+    play("1 move 400 300\n", {"--fullscreen", "--desktop", "1920x1080"});
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_TRUE(dumps("\"screenMode\": 1, \"graph\": [1280, 720], \"offsets\": [320, 120], \"letterbox\": 3")) << json;
+    EXPECT_EQ(at(330, 130), 0x000080u);
+    EXPECT_EQ(at(310, 130), 0u);
     // W switches back: the graph is the game again and the menu bar is back.
     config(0);
     play("1 move 400 300\n10 key w\n", {"--maximized", "--desktop", "1920x1080"});
     EXPECT_EQ(shot->width, 640);
     EXPECT_TRUE(dumps("\"screenMode\": 0, \"graph\": [640, 480], \"offsets\": [0, 0]")) << json;
     EXPECT_TRUE(dumps("{\"label\": \"游戏结束\", \"enabled\": true}")) << json;
+}
+
+TEST_F(ShellGame, NameEntryTakesATypedDoubleByteName) {
+    writeFile(src / "config.txt", "game_name = \"Shell\"\ngame_title = \"Shell\"\nsize_code = 0\n"
+                                  "player_name_1 = \"ミナト\"\n");
+    script("_start", {"@TITLEMODE 0", "@SAVECTRL 0", "@SETNAME -1,0", "!V21 = 1", "@BG S0F0", "こんにちは"});
+    // Single-byte letters are refused; the buffer takes 12 bytes at most.
+    play("10 text abc\n12 key enter\n14 text ハルカゼノヒカリ\n16 key enter\n");
+    EXPECT_TRUE(dumps("\"names\": [\"ハルカゼノヒ\", \"\", \"\", \"\"]")) << json;
+    EXPECT_TRUE(dumps("\"dialog\": 0")) << json;
+    EXPECT_TRUE(dumps("\"V21\": 1")) << json;
+    EXPECT_TRUE(dumps("\"S6\": 1")) << json;
+    EXPECT_NE(readFile(home / "config" / "qarn" / "settings.reg").find("\"NAME1\"=\"ハルカゼノヒ\""), std::string::npos);
+    // Escape gives the default name back.
+    play("10 key esc\n");
+    EXPECT_TRUE(dumps("\"names\": [\"ミナト\"")) << json;
+    EXPECT_FALSE(dumps("\"S6\":")) << json;
 }
 
 TEST_F(ShellGame, HostileDefinitionFilesAreReadSafely) {

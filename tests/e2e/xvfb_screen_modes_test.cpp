@@ -78,6 +78,8 @@ struct XvfbScreenModes : testing::Test {
         if (!display.start()) GTEST_SKIP() << "no Xvfb";
         setenv("DISPLAY", display.name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The software renderer: no GL driver is loaded (and left behind).
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         unsetenv("WAYLAND_DISPLAY");
     }
 };
@@ -99,6 +101,10 @@ std::vector<uint32_t> showFrame(Engine& e, SdlPlatform& p, int& w, int& h) {
 uint32_t rgb(const std::vector<uint32_t>& px, int w, int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF; }
 
 TEST_F(XvfbScreenModes, MaximizedAndBackKeepsTheWindowAndLetterboxesThePicture) {
+    // SDL unloads the X libraries it opened when its video goes down, and
+    // the leak checker of the sanitizer build cannot name what they kept:
+    // the test holds one use of SDL's video for the rest of the process.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SdlPlatform platform;
     auto owned = std::make_unique<Engine>(platform);
     Engine& e = *owned;

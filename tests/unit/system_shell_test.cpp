@@ -256,8 +256,13 @@ TEST_F(ShellEngine, TheHiddenYesButtonOfAPageMessageDoesNothing) {
 }
 
 TEST_F(ShellEngine, YesOnTheQuitQuestionEndsTheGame) {
+    e.vars.g[setting::PointerToYes] = 1;
     OpenConfirm(e, ConfirmCode::Quit);
     ConfirmState& c = e.system.confirm;
+    int px = 0, py = 0;
+    platform.pointer(px, py);
+    EXPECT_EQ(px, c.yesX + 1); // the pointer jumped onto yes
+    EXPECT_EQ(py, c.yesY + 1);
     EXPECT_EQ(c.animation, ConfirmOpening);
     EXPECT_EQ(e.system.menuContext, 3);
     pointAt(c.yesX + 1, c.yesY + 1);
@@ -325,6 +330,13 @@ TEST_F(ShellEngine, NameEntryTakesOnlyDoubleByteNamesThatFit) {
     confirmKey(e, key::Escape);
     EXPECT_EQ(e.settings.names[1], sj("ミナト"));
     EXPECT_EQ(e.vars.s[sysval::NamesChanged], 0);
+    // The script's default name starts the input, cut to the buffer.
+    OpenNameEntry(e, sj("ながいながいなまえです"), 0);
+    EXPECT_EQ(c.typed, sj("ながいながい"));
+    EXPECT_EQ(c.nameSlot, 0);
+    confirmKey(e, key::Enter);
+    EXPECT_EQ(e.settings.file.text(e.settings.gameSection, "NAME1"), sj("ながいながい"));
+    EXPECT_EQ(e.settings.file.text(e.settings.gameSection, "NAME2"), sj("ミナト"));
 }
 
 TEST_F(ShellEngine, RightClickWithTheMenuBarredOpensNothing) {
@@ -453,6 +465,23 @@ TEST_F(ShellEngine, SideMenuOpensInItsAreaWithButtonsBySaveControl) {
     pointAt(499, 30); // left of the menu: it closes
     systemMenuMove(e);
     EXPECT_EQ(p.kind, PopupNone);
+}
+
+TEST_F(ShellEngine, TheStartUpMessageIsABoxOfCentredLines) {
+    platform.setKey(key::Space, true); // a key is held: the wait ends at once
+    ShowScreenMessage(e, sj("一行目\n二行目"));
+    const uint32_t* px = e.graphics.backBuffer();
+    auto at = [&](int x, int y) { return px[size_t(y) * 640 + size_t(x)] & 0xFFFFFFu; };
+    // Widest line 6 bytes at size 24: 72 + 100 wide; from y 240 - 30 - 30 to 240 + 50 + 30.
+    EXPECT_EQ(at(320 - 86 + 1, 182), 0x808080u);
+    EXPECT_EQ(at(320 - 86 - 1, 182), 0u);
+    EXPECT_EQ(at(320 + 85, 319), 0x808080u);
+    EXPECT_EQ(at(320, 321), 0u);
+    EXPECT_EQ(platform.presentCount, 1);
+    int white = 0;
+    for (int y = 210; y < 270; ++y)
+        for (int x = 284; x < 356; ++x) white += at(x, y) == 0xFFFFFFu;
+    EXPECT_GT(white, 20);
 }
 
 } // namespace
