@@ -101,8 +101,6 @@ public:
     // display mode wanted. False when the switch failed (the window stays
     // as it was).
     virtual bool setPresentation(Presentation /*p*/, int /*width*/, int /*height*/) { return false; }
-    // Moves the pointer to a position of the presented picture.
-    virtual void warpPointer(int /*x*/, int /*y*/) {}
     // Shows the back buffer (BGRA, width x height, pitch width*4); waits for
     // the vertical blank or sleeps to the next refresh deadline.
     virtual void present(const uint32_t* bgra, int width, int height) = 0;

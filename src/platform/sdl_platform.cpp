@@ -760,19 +760,6 @@ void SdlPlatform::warpPointer(int x, int y) {
     pointerY_ = wy;
 }
 
-void SdlPlatform::warpPointer(int x, int y) {
-    if (!window_) return;
-    const ClientSize c = clientSize();
-    const int w = pictureWidth_ > 0 ? pictureWidth_ : options_.width;
-    const int h = pictureHeight_ > 0 ? pictureHeight_ : options_.height;
-    const PictureRect r = pictureRect(c.width, c.height, w, h, stripHeight_);
-    const int wx = r.x + int(int64_t(x) * r.width / std::max(w, 1));
-    const int wy = r.y + int(int64_t(y) * r.height / std::max(h, 1));
-    SDL_WarpMouseInWindow(window_, wx, wy);
-    pointerX_ = wx;
-    pointerY_ = wy;
-}
-
 int SdlPlatform::mouseButtons() {
     const int bits = heldButtons_ | latchedButtons_;
     latchedButtons_ = 0;

@@ -26,7 +26,7 @@
 #include "shell/frame_loop.h"
 #include "shell/menu_labels.h"
 #include "shell/reset.h"
-#include "sound/system_sounds.h"
+#include "sound/sound_channels.h"
 
 namespace qarn {
 namespace {
@@ -667,7 +667,7 @@ void OpenConfirm(Engine& e, const CodedText& text, int code) {
             remakeGraphic(e, c.message);
         }
     }
-    if (e.vars.g[setting::PointerToYes] != 0)
+    if (e.vars.g[setting::PointerJumps] != 0)
         e.platform.warpPointer(c.yesX + 1 + e.shell.drawOffsetX, c.yesY + 1 + e.shell.drawOffsetY);
     c.typed.clear();
     c.inputActive = code == int(ConfirmCode::NameEntry);

@@ -170,7 +170,7 @@ TEST_F(ShellGame, MaximizedGraphIsWidenedAndCentred) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 1280);
     EXPECT_TRUE(dumps("\"screenMode\": 1, \"graph\": [1280, 720], \"offsets\": [320, 120], \"letterbox\": 3")) << json;
-    EXPECT_EQ(at(330, 130), 0x000080u);
+    EXPECT_EQ(at(620, 320), 0x000080u); // game position (300, 200), away from the text
     EXPECT_EQ(at(310, 130), 0u);
     // W switches back: the graph is the game again and the menu bar is back.
     config(0);

@@ -256,7 +256,7 @@ TEST_F(ShellEngine, TheHiddenYesButtonOfAPageMessageDoesNothing) {
 }
 
 TEST_F(ShellEngine, YesOnTheQuitQuestionEndsTheGame) {
-    e.vars.g[setting::PointerToYes] = 1;
+    e.vars.g[setting::PointerJumps] = 1;
     OpenConfirm(e, ConfirmCode::Quit);
     ConfirmState& c = e.system.confirm;
     int px = 0, py = 0;
