@@ -49,7 +49,7 @@ struct SaveGame : testing::Test, test::HeadlessHome {
         // quick save.
         writeFile(src / "scripts" / "_start.S",
                   "@IF E5 = 1\n{\n@LOAD 1\n}\n!E5 = 1\n@TITLEMODE 0\n!V7 = 1234\n!F3 = 1\n!D9 = -70000\n"
-                  "@BG SF80\n@SPR A\n@OVR S00F8\n@TITLE Harbour\n@SLEEP 60000\n@SLEEP 60000\n!V8 = 1\n");
+                  "@BG SF80,0\n@SPR A,0\n@OVR S00F8,0\n@TITLE Harbour\n@SLEEP 60000\n@SLEEP 60000\n!V8 = 1\n");
         std::vector<uint32_t> px(40 * 60, 0xFF2040C0u);
         fs::create_directories(src / "pictures");
         ASSERT_TRUE(writePng((src / "pictures" / "A.png").string(), px.data(), 40, 60, 40));
@@ -120,7 +120,7 @@ TEST_F(SaveGame, QuickSaveQuitStartAgainAndLoad) {
 
 TEST_F(SaveGame, SingleSpritesAndObjectsComeBackWhereTheyStood) {
     std::string script = readFile(src / "scripts" / "_start.S");
-    script.replace(script.find("@SPR A\n"), 7,
+    script.replace(script.find("@SPR A,0\n"), 9,
                    "@CHAR 3,A,100,-20\n@CHAR 20,A,400,0\n@TRANS_SPR 20,128\n@CHAR 33,A,560,0\n"
                    "@ZOOM_SPR 33,150,0\n@POS_SPR 3,250,-50,0\n@OBJ_SET 5,A,10,10,0\n");
     writeFile(src / "scripts" / "_start.S", script);
