@@ -212,6 +212,41 @@ TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
     EXPECT_EQ(at(600, 120), 0x404040u);   // beside the 64-pixel preview
 }
 
+TEST_F(SaveGame, TheMessageTheBacklogTheSymbolAndTheMaskComeBackAfterALoad) {
+    // A finished page in the backlog, a speaker's page in the window, a
+    // symbol held on slot 1 and a mask picture: quick-saved at the second
+    // page's wait, loaded by a new run, which goes on to the click wait
+    // after it with the same screen.
+    std::vector<uint32_t> px(16 * 16, 0xFF00C800u), rule(64 * 48, 0xFF808080u);
+    ASSERT_TRUE(writePng((src / "pictures" / "DOT.png").string(), px.data(), 16, 16, 16));
+    ASSERT_TRUE(writePng((src / "pictures" / "RULE.png").string(), rule.data(), 64, 48, 64));
+    writeFile(src / "scripts" / "_object.S", "#RULE_ETC\n:TWINKLE\nTYPE:ABS\nGRA:DOT\nX100,Y100,P1,H\n");
+    writeFile(src / "scripts" / "_start.S",
+              "@IF E5 = 1\n{\n@LOAD 1\n}\n!E5 = 1\n@TITLEMODE 0\n@BG S016,0\n@MASK RULE\n@MANPU TWINKLE,1\n"
+              "最初の頁。\n>灯台守\n「[C f84]灯り[C fff]をともそう」\n@CLICK\n");
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+
+    const Run first = play("30 click left\n70 key s\n", 90);
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
+    ASSERT_NE(first.json.find("\"lastAction\": \"quick save\""), std::string::npos) << first.json;
+    for (const char* shown : {"\"speaker\": \"灯台守\"", "\"backlog\": 1", "\"rule\": \"RULE\"",
+                              "{\"slot\": 1, \"name\": \"TWINKLE\"", "\"text\": \"最初の頁。\""})
+        EXPECT_NE(first.json.find(shown), std::string::npos) << shown << first.json;
+    auto dump = test::runProcess(QND_BIN, {"save", "dump", (saves() / "save01.sav").string()});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    for (const char* saved : {"TWINKLE", "RULE", "最初の頁。", "灯台守"})
+        EXPECT_NE(dump.out.find(saved), std::string::npos) << saved << dump.out;
+
+    const Run second = play("", 90);
+    ASSERT_EQ(second.result.exitCode, 0) << second.result.err;
+    EXPECT_NE(second.json.find("\"lastAction\": \"load 1\""), std::string::npos) << second.json;
+    for (const char* key : {"messageWindow", "symbols", "transition", "layers"})
+        EXPECT_EQ(section(second.json, key), section(first.json, key)) << key;
+    ASSERT_TRUE(first.shot && second.shot);
+    EXPECT_EQ(second.shot->pixels, first.shot->pixels);
+}
+
 TEST_F(SaveGame, KilledWhileSavingLeavesEveryFileWhole) {
     std::string events;
     for (int f = 10; f < 2000; f += 2) events += std::to_string(f) + " key s\n";
