@@ -10,7 +10,10 @@ qnd="$build/qnd"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$root"/games/demo/scripts/*.S "$work"/
-"$qnd" compile --utf8 "$work" >/dev/null || [ $? -le 1 ]
+# Compiled as qnd build compiles them: with the demo configuration's modes.
+mode() { sed -n "s/^$1 *= *\([0-9]\).*/\1/p" "$root/games/demo/config.txt"; }
+"$qnd" compile --utf8 --text-wait "$(mode text_wait_mode)" --name-bracket "$(mode name_bracket_mode)" "$work" \
+    >/dev/null || [ $? -le 1 ]
 golden="$root/tests/data/golden/demo"
 rm -f "$golden"/*.CMP "$golden"/*.lst
 for cmp in "$work"/*.CMP; do

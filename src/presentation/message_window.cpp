@@ -11,6 +11,7 @@
 #include "resources/picture_loader.h"
 #include "script/setting_values.h"
 #include "script/system_values.h"
+#include "shell/text_hook.h"
 #include "sound/sound_channels.h"
 
 namespace qarn {
@@ -320,7 +321,7 @@ void runCommand(Engine& e, TextItem& item, size_t index) {
     case InlineOp::Symbol:
         if (item.phase == 0) {
             item.phase = 1;
-            runSymbolCommand(e, cmd.text, cmd.a);
+            applySymbol(e, cmd.text, cmd.a, false);
         }
         keepWaiting(e.game.symbolState != 0);
         break;
@@ -430,7 +431,12 @@ void advanceText(Engine& e, int alpha) {
     }
     e.graphics.setDrawBright(255, 255, 255);
     e.graphics.setBlendMode(BlendMode::Alpha, 255);
-    if (!pending) m.typing = DisplayFinished;
+    if (!pending && m.typing != DisplayFinished) {
+        m.typing = DisplayFinished;
+        // The message as the backlog will keep it goes to the text copy.
+        std::string voices = m.voices;
+        copyFinishedMessage(e, m.speaker, backlogText(m.lines, voices));
+    }
 }
 
 void drawPicture(Engine& e, const WindowPicture& p, int x, int y, int alpha) {

@@ -64,8 +64,11 @@ void finishRoll(Engine& e) {
     StaffRollState& r = roll(e);
     releaseEverything(e);
     reloadSharedResources(e);
-    rebuildAllGraphics(e, false);
+    // The rebuild drops every graphic; play's layers are shown again with
+    // it, so that the background, sprites and overlay the story had under
+    // the roll are on the screen again and no layer keeps a dead graphic.
     e.game.mode = ModePlay;
+    rebuildAllGraphics(e, true);
     e.vars.s[sysval::StaffRollMusic] = 0;
     r.ending = 0;
     e.game.waitKind = WaitRunning;

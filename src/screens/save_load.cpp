@@ -77,7 +77,7 @@ void copyStateToSystemValues(Engine& e, bool atChoice) {
     S[slotval::CallDepth] = in.callDepth;
     S[slotval::BlockDepth] = std::max(0, in.blockDepth - (waitingChoice ? 1 : 0));
     S[slotval::Position] = main.position;
-    S[slotval::NamePlate] = in.currentSpeaker.empty() ? 0 : 1;
+    S[slotval::NamePlate] = e.message.nameState != NameHidden ? 1 : 0;
     S[slotval::SpriteCount] = e.layers.spriteCount;
     for (int i = 0; i < 10; ++i) {
         S[size_t(slotval::CallReturns + i)] = in.callReturn[size_t(i)];

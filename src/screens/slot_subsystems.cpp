@@ -12,45 +12,52 @@
 namespace qarn {
 
 // ---- Message window ----
-// Today the engine keeps the speaker, the voice and the text of the current
-// message in the interpreter record; the name plate, the window's lines
-// (beyond the one message) and the window picture are the message window's
-// and are written empty until it keeps them.
+// The name plate shows the window's name while it is not hidden; the lines
+// are the message's lines so far; the speaker and the voices are those the
+// next backlog entry takes; the window picture is that of the custom type.
 void saveMessageWindowFields(const Engine& e, SlotText& t) {
     const InterpreterState& in = e.interp;
-    t.namePlate = in.currentSpeaker;
-    t.windowLines = in.currentMessage;
-    t.windowPicture.clear();
-    t.speaker = in.currentSpeaker;
-    t.voice = in.currentVoice;
+    const MessageWindowState& m = e.message;
+    t.namePlate = m.nameState != NameHidden ? m.name : std::string();
+    t.windowLines.clear();
+    for (size_t i = 0; i < m.lines.size(); ++i) t.windowLines += (i ? "\n" : "") + m.lines[i];
+    t.windowPicture = m.customPicture;
+    t.speaker = m.speaker;
+    t.voice = m.voices;
     for (int i = 0; i < kSavedSpeakerNames; ++i) t.speakerNames[size_t(i)] = in.speakerNames[size_t(4 + i)];
     t.face = e.layers.face.name;
 }
 
 void restoreMessageWindowFields(Engine& e, const SlotText& t) {
     InterpreterState& in = e.interp;
+    MessageWindowState& m = e.message;
     for (int i = 0; i < kSavedSpeakerNames; ++i) in.speakerNames[size_t(4 + i)] = t.speakerNames[size_t(i)];
-    in.currentSpeaker = t.speaker;
-    in.currentVoice = t.voice;
-    in.currentMessage = t.windowLines;
-    // The lines again in the text colour, then the name plate.
+    // The lines split at "\n" (a remainder after the last one is a line too),
+    // drawn again at once in the text colour, then the name plate.
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < t.windowLines.size();) {
+        size_t end = t.windowLines.find('\n', from);
+        if (end == std::string::npos) end = t.windowLines.size();
+        lines.push_back(t.windowLines.substr(from, end - from));
+        from = end + 1;
+    }
     const VariableBanks& v = e.vars;
     const int32_t colour =
         v.g[setting::ReadColour] != 0 ? v.s[sysval::ReadTextColour] : v.s[sysval::TextColours];
-    size_t from = 0;
-    const std::string& lines = t.windowLines;
-    while (from < lines.size()) {
-        size_t end = lines.find('\n', from);
-        if (end == std::string::npos) end = lines.size();
-        showMessageText(e, lines.substr(from, end - from), colour);
-        from = end + 1;
-    }
+    m.customPicture = t.windowPicture;
+    if (!lines.empty()) layoutLinesAtOnce(e, lines, uint32_t(colour));
+    m.lines = lines;
     if (!t.namePlate.empty()) showSpeakerName(e, t.namePlate, colour);
+    m.speaker = t.speaker;
+    m.voices = t.voice;
+    in.currentSpeaker = t.speaker;
+    in.currentVoice = t.voice;
+    in.currentMessage = lines.empty() ? std::string() : lines.back();
 }
 
 // ---- Sound ----
-// The sound record keeps no voice, loop or background-voice names yet:
-// written empty.
+// The sound channels keep no voice, loop or background-voice names yet:
+// written empty until they do.
 void saveSoundFields(const Engine&, SlotText& t) {
     t.lastVoice.clear();
     t.loops = joinLoopNames({});
@@ -71,35 +78,42 @@ void restoreMusicAndLoops(Engine& e, const SlotText& t) {
 }
 
 // ---- Backlog ----
-// The backlog keeps no entries yet: none are written; a load empties it.
-void saveBacklogFields(const Engine&, SlotText& t) { t.backlog.clear(); }
-void restoreBacklogFields(Engine& e, const SlotText&) { resetBacklog(e); }
+// Written newest first; read back in front of one another, so that memory
+// holds them oldest first again.
+void saveBacklogFields(const Engine& e, SlotText& t) {
+    const BacklogState& b = e.backlog;
+    t.backlog.clear();
+    for (size_t i = b.texts.size(); i-- > 0;)
+        t.backlog.push_back({b.sprites[i], b.backgrounds[i], b.speakers[i], b.texts[i]});
+}
+
+void restoreBacklogFields(Engine& e, const SlotText& t) {
+    resetBacklog(e);
+    BacklogState& b = e.backlog;
+    for (auto it = t.backlog.rbegin(); it != t.backlog.rend(); ++it)
+        appendBacklogEntry(b, it->text, it->background, it->sprites, it->speakerVoice);
+}
 
 // ---- Transitions ----
-// The mask picture's name is not kept yet: written empty.
-void saveTransitionFields(const Engine&, SlotText& t) { t.mask.clear(); }
+// The rule picture of MASK and MFADE, loaded again by name.
+void saveTransitionFields(const Engine& e, SlotText& t) { t.mask = e.transition.ruleName; }
 void restoreTransitionFields(Engine& e, const SlotText& t) {
     if (!t.mask.empty()) loadTransitionMask(e, t.mask);
 }
 
 // ---- Manga symbols ----
-// The symbol slots keep no names yet: written empty; a load clears them and
-// shows the saved ones again (the previous name first when it differs).
-void saveSymbolFields(const Engine&, SlotText& t) {
-    for (auto& s : t.symbols) s.clear();
-    for (auto& s : t.previousSymbols) s.clear();
-}
-
-void restoreSymbolFields(Engine& e, const SlotText& t) {
-    clearAllSymbols(e);
+// Each slot's current and previous (base) names; a load resets the slots
+// and runs them again to their hold points.
+void saveSymbolFields(const Engine& e, SlotText& t) {
     for (int i = 0; i < kSlotSymbols; ++i) {
-        const std::string& name = t.symbols[size_t(i)];
-        const std::string& previous = t.previousSymbols[size_t(i)];
-        if (name.empty()) continue;
-        if (!previous.empty() && previous != name) runSymbolCommand(e, previous, i);
-        runSymbolCommand(e, name, i);
+        t.symbols[size_t(i)] = e.symbols.slots[size_t(i)].currentName;
+        t.previousSymbols[size_t(i)] = e.symbols.slots[size_t(i)].baseName;
     }
 }
+
+static_assert(kSlotSymbols == kSymbolSlots, "a slot file keeps every symbol slot");
+
+void restoreSymbolFields(Engine& e, const SlotText& t) { restoreSavedSymbols(e, t.symbols, t.previousSymbols); }
 
 std::string joinLoopNames(const std::array<std::string, kSlotLoopChannels>& names) {
     std::string out;

@@ -1,9 +1,8 @@
 // What a slot file holds of the message window, sound, the backlog,
 // transitions and manga symbols: one writer and one reader per subsystem,
 // each filling or applying its own fields of the text block (SlotText) and
-// nothing else. The writers take what those records hold today; a field
-// the engine does not keep yet is written empty and its reader goes through
-// the subsystem's hook.
+// nothing else. The sound channels keep no names yet: their fields are
+// written empty and their readers go through the sound hooks.
 #pragma once
 
 #include "screens/save_files.h"

@@ -6,6 +6,10 @@
 
 namespace qarn::setting {
 
+constexpr int Unset = -1;            // a speed still to take its default at start-up
+
+constexpr int FilterVolumes = 10;    // G10-G41: volumes of the 32 voice filters
+
 constexpr int WindowBlue = 46;       // message-window colour (with G49)
 constexpr int WindowGreen = 47;
 constexpr int WindowRed = 48;
@@ -18,10 +22,12 @@ constexpr int AnimKind = 52;         // ANIM plays: 0 numbered pictures, 1 nothi
 constexpr int MuteAll = 53;          // every sound muted
 constexpr int ReadColour = 54;       // show read text in the read colour
 constexpr int SkipAfterChoice = 55;  // skip mode goes on after a choice
+constexpr int WheelBacklogScreen = 56; // wheel-up opens the backlog screen
 constexpr int SoundWhenInactive = 57; // sound keeps playing while the window is inactive
 constexpr int TextSpeed = 58;        // typing speed of the message window
 constexpr int PointerJumps = 60;     // the pointer jumps to the first choice or area and to a dialog's yes button
 constexpr int ShortenEffects = 62;   // effects and waits are shortened
+constexpr int VoiceContinues = 63;   // a click leaves the voice playing
 constexpr int SmallPictureCache = 64; // picture cache limited to 20000 units
 constexpr int SuppressSecondVoicePack = 59; // voices of the second voice pack are not played
 constexpr int SkipRule = 65;         // 0 read text only, 1 follow the request, 2 everything

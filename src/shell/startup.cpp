@@ -188,9 +188,8 @@ void runStartup(Engine& e) {
     if (!isOpticalFolder(e.folders.cdDir)) e.folders.cdDir.clear();
     // 7. Global data; the auto and text speeds start unset.
     label(e, "共通データ読み込み開始");
-    constexpr int32_t kUnset = -1;
-    e.vars.g[setting::AutoSpeed] = kUnset;
-    e.vars.g[setting::TextSpeed] = kUnset;
+    e.vars.g[setting::AutoSpeed] = setting::Unset;
+    e.vars.g[setting::TextSpeed] = setting::Unset;
     {
         const int32_t movieType = e.settings.movieType;
         e.globalData.loaded = loadGlobalData(e);
@@ -228,8 +227,8 @@ void runStartup(Engine& e) {
     // 13. The system definition file; unset speeds take their defaults.
     readSystemDefinition(e);
     if (menuBarSwitchedOff(e)) e.platform.menuBar().deleteAll();
-    if (e.vars.g[setting::AutoSpeed] == kUnset) e.vars.g[setting::AutoSpeed] = e.config.autoSpeedDefault();
-    if (e.vars.g[setting::TextSpeed] == kUnset) e.vars.g[setting::TextSpeed] = e.config.textSpeedDefault();
+    if (e.vars.g[setting::AutoSpeed] == setting::Unset) e.vars.g[setting::AutoSpeed] = e.config.autoSpeedDefault();
+    if (e.vars.g[setting::TextSpeed] == setting::Unset) e.vars.g[setting::TextSpeed] = e.config.textSpeedDefault();
     // 14. The start script.
     label(e, "初期スクリプト");
     // A start script that does not unscramble to a whole compiled script

@@ -5,8 +5,16 @@
 #include "support/game_fixture.h"
 #include "support/run_process.h"
 
-#define FRAMES "900"
-#define EVENTS ""
+// The demo waits for a click at the ends of its pages from about frames 70,
+// 225, 275, 345, 395, 465 and 515 on, opens the choice at dawn at 615 and
+// waits after its answer from 685; the credits end near 1275. Each input
+// comes 20 frames into its wait.
+#define FRAMES "1400"
+#define EVENTS                                                                                                \
+    "90 click left\n245 click left\n295 click left\n365 click left\n415 click left\n485 click left\n"     \
+    "535 click left\n"                                                                                       \
+    "635 key down\n645 key enter\n"                                                                          \
+    "705 click left\n"
 
 namespace qarn {
 namespace {
@@ -50,7 +58,9 @@ TEST(DemoGame, BuildsAndStarts) {
                           "{\"slot\": 0, \"name\": \"\", \"base\": \"SPARKLE\", \"state\": 0",
                           "\"script\": \"DAWN\"",
                           "\"name\": \"SF80\"", "\"musicNumber\": 1", "\"streamState\": 1",
-                          "\"currentLoop\": \"WAVES\""})
+                          "\"currentLoop\": \"WAVES\"",
+                          // A fresh game takes the configuration's window opacity.
+                          "\"G67\": 200"})
         EXPECT_NE(json.find(v), std::string::npos) << v << "\n" << json;
 }
 

@@ -153,8 +153,12 @@ TEST_F(PlayersGame, TextCopyOptionAndMenuItem) {
     std::string off = play("");
     EXPECT_NE(off.find("\"copyText\": 0"), std::string::npos) << off;
     EXPECT_NE(off.find("\"テキストをコピー\""), std::string::npos) << off;
-    std::string on = play("", {"--copy-text"});
+    EXPECT_NE(off.find("\"copies\": 0"), std::string::npos) << off;
+    std::string on = play("20 click left\n", {"--copy-text"});
     EXPECT_NE(on.find("\"copyText\": 1"), std::string::npos) << on;
+    // Each page went to the clipboard once it had come up.
+    EXPECT_NE(on.find("\"copies\": 2"), std::string::npos) << on;
+    EXPECT_NE(on.find("\"copiedText\": \"二つ目の頁。\""), std::string::npos) << on;
     EXPECT_NE(on.find("\"テキストのコピーを止める\""), std::string::npos) << on;
     // The menu item switches it and the settings store keeps it.
     const std::string settings = (home / "settings.reg").string();

@@ -66,7 +66,8 @@ TEST_P(QndCompileGolden, CompilesAndListsAsCheckedIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corpora, QndCompileGolden,
-    ::testing::Values(Corpus{"scripts", "tests/data/scripts", {}}, Corpus{"demo", "games/demo/scripts", {}},
+    ::testing::Values(Corpus{"scripts", "tests/data/scripts", {}}, // The demo with its configuration's modes, as qnd build compiles it.
+                      Corpus{"demo", "games/demo/scripts", {"--text-wait", "0", "--name-bracket", "1"}},
                       Corpus{"commands", "tests/data/commands", {}},
                       Corpus{"scripts-wait2-bracket1", "tests/data/scripts", {"--text-wait", "2", "--name-bracket", "1"}},
                       Corpus{"scripts-wait1-bracket2", "tests/data/scripts", {"--text-wait", "1", "--name-bracket", "2"}}),

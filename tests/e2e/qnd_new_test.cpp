@@ -42,6 +42,7 @@ TEST_F(QndNew, NewThenBuildThenPlayReachesTheTitle) {
         EXPECT_NE(json.find("\"script\": \"STITLE\""), std::string::npos) << json;
         EXPECT_NE(json.find("\"name\": \"TITLE\""), std::string::npos) << json;
         EXPECT_NE(json.find("\"scriptErrors\": 0"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"G67\": 200"), std::string::npos) << "the window shows: " << json;
     }
 }
 

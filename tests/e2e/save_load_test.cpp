@@ -49,7 +49,7 @@ struct SaveGame : testing::Test, test::HeadlessHome {
         // quick save.
         writeFile(src / "scripts" / "_start.S",
                   "@IF E5 = 1\n{\n@LOAD 1\n}\n!E5 = 1\n@TITLEMODE 0\n!V7 = 1234\n!F3 = 1\n!D9 = -70000\n"
-                  "@BG SF80\n@SPR A\n@OVR S00F8\n@TITLE Harbour\n@SLEEP 60000\n@SLEEP 60000\n!V8 = 1\n");
+                  "@BG SF80,0\n@SPR A,0\n@OVR S00F8,0\n@TITLE Harbour\n@SLEEP 60000\n@SLEEP 60000\n!V8 = 1\n");
         std::vector<uint32_t> px(40 * 60, 0xFF2040C0u);
         fs::create_directories(src / "pictures");
         ASSERT_TRUE(writePng((src / "pictures" / "A.png").string(), px.data(), 40, 60, 40));
@@ -80,7 +80,8 @@ struct SaveGame : testing::Test, test::HeadlessHome {
 };
 
 TEST_F(SaveGame, QuickSaveQuitStartAgainAndLoad) {
-    const Run first = play("20 key s\n");
+    // The quick save's "done" message fades out before the screenshot.
+    const Run first = play("20 key s\n", 240);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
     ASSERT_TRUE(fs::exists(saves() / "save01.sav")) << first.json;
     ASSERT_TRUE(fs::exists(saves() / "save00.sav"));
@@ -120,13 +121,14 @@ TEST_F(SaveGame, QuickSaveQuitStartAgainAndLoad) {
 
 TEST_F(SaveGame, SingleSpritesAndObjectsComeBackWhereTheyStood) {
     std::string script = readFile(src / "scripts" / "_start.S");
-    script.replace(script.find("@SPR A\n"), 7,
+    script.replace(script.find("@SPR A,0\n"), 9,
                    "@CHAR 3,A,100,-20\n@CHAR 20,A,400,0\n@TRANS_SPR 20,128\n@CHAR 33,A,560,0\n"
                    "@ZOOM_SPR 33,150,0\n@POS_SPR 3,250,-50,0\n@OBJ_SET 5,A,10,10,0\n");
     writeFile(src / "scripts" / "_start.S", script);
     auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
     ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
-    const Run first = play("20 key s\n");
+    // The quick save's "done" message fades out before the screenshot.
+    const Run first = play("20 key s\n", 240);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
     for (const char* shown : {"\"spriteCount\": -1", "{\"slot\": 3, \"name\": \"A\"", "{\"slot\": 20,",
                               "\"alpha\": 128", "{\"slot\": 33,", "\"zoom\": 150", "{\"object\": 5,"})
@@ -192,7 +194,8 @@ TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
     fill("sys_sv4", 200, 60, 0xFF00FF00u);
     auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
     ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
-    const Run first = play("20 key s\n");
+    // The quick save's "done" message fades out before the screenshot.
+    const Run first = play("20 key s\n", 240);
     ASSERT_EQ(first.result.exitCode, 0);
     ASSERT_TRUE(first.shot);
     const Run r = play("10 move 30 110\n");
@@ -210,6 +213,41 @@ TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
     EXPECT_EQ(at(530, 120), first.shot->pixels[200 * 640 + 300] & 0xFFFFFF);
     EXPECT_NE(at(530, 120), 0x404040u);
     EXPECT_EQ(at(600, 120), 0x404040u);   // beside the 64-pixel preview
+}
+
+TEST_F(SaveGame, TheMessageTheBacklogTheSymbolAndTheMaskComeBackAfterALoad) {
+    // A finished page in the backlog, a speaker's page in the window, a
+    // symbol held on slot 1 and a mask picture: quick-saved at the second
+    // page's wait, loaded by a new run, which goes on to the click wait
+    // after it with the same screen.
+    std::vector<uint32_t> px(16 * 16, 0xFF00C800u), rule(64 * 48, 0xFF808080u);
+    ASSERT_TRUE(writePng((src / "pictures" / "DOT.png").string(), px.data(), 16, 16, 16));
+    ASSERT_TRUE(writePng((src / "pictures" / "RULE.png").string(), rule.data(), 64, 48, 64));
+    writeFile(src / "scripts" / "_object.S", "#RULE_ETC\n:TWINKLE\nTYPE:ABS\nGRA:DOT\nX100,Y100,P1,H\n");
+    writeFile(src / "scripts" / "_start.S",
+              "@IF E5 = 1\n{\n@LOAD 1\n}\n!E5 = 1\n@TITLEMODE 0\n@BG S016,0\n@MASK RULE\n@MANPU TWINKLE,1\n"
+              "最初の頁。\n>灯台守\n「[C f84]灯り[C fff]をともそう」\n@CLICK\n");
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+
+    const Run first = play("30 click left\n70 key s\n", 300); // after the "done" message has faded
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
+    ASSERT_NE(first.json.find("\"lastAction\": \"quick save\""), std::string::npos) << first.json;
+    for (const char* shown : {"\"speaker\": \"灯台守\"", "\"backlog\": 1", "\"rule\": \"RULE\"",
+                              "{\"slot\": 1, \"name\": \"TWINKLE\"", "\"text\": \"最初の頁。\""})
+        EXPECT_NE(first.json.find(shown), std::string::npos) << shown << first.json;
+    auto dump = test::runProcess(QND_BIN, {"save", "dump", (saves() / "save01.sav").string()});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    for (const char* saved : {"TWINKLE", "RULE", "最初の頁。", "灯台守"})
+        EXPECT_NE(dump.out.find(saved), std::string::npos) << saved << dump.out;
+
+    const Run second = play("", 90);
+    ASSERT_EQ(second.result.exitCode, 0) << second.result.err;
+    EXPECT_NE(second.json.find("\"lastAction\": \"load 1\""), std::string::npos) << second.json;
+    for (const char* key : {"messageWindow", "symbols", "transition", "layers"})
+        EXPECT_EQ(section(second.json, key), section(first.json, key)) << key;
+    ASSERT_TRUE(first.shot && second.shot);
+    EXPECT_EQ(second.shot->pixels, first.shot->pixels);
 }
 
 TEST_F(SaveGame, KilledWhileSavingLeavesEveryFileWhole) {

@@ -123,6 +123,24 @@ TEST_F(SymbolGame, DevoteHoldsTheStoryAndClickLetsAClickRunItToTheHold) {
     }
 }
 
+TEST_F(SymbolGame, TheMessageTagAppliesTheSymbolAndTheTextWaitsWhileItHolds) {
+    picture("DOT", 10, 10, kGreen);
+    definitions({":HOLD", "TYPE:ABS,DEVOTE", "GRA:DOT", "X50,Y50,P1,W40,H"});
+    const struct {
+        int frames;
+        const char* typed;
+        const char* symbolState;
+    } cases[] = {{20, "\"typed\": 1,", "\"symbolState\": 1"}, {80, "\"typed\": 2,", "\"symbolState\": 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        play({"!G62 = 1", "@BG S000", "あ[MANP HOLD,2]い", "!V1 = 1"}, c.frames, {c.frames - 1});
+        EXPECT_TRUE(dumps(c.typed)) << json;
+        EXPECT_TRUE(dumps(c.symbolState)) << json;
+        EXPECT_TRUE(dumps("{\"slot\": 2, \"name\": \"HOLD\"")) << json;
+        EXPECT_EQ(firstColumn(0, 50, kGreen), 45) << "the dot stands at (50, 50)";
+    }
+}
+
 TEST_F(SymbolGame, TheStaffRollRisesItsLinesOverItsBackgroundAndEnds) {
     constexpr uint32_t kBack = 0x000040;
     picture("ROLLBG", 640, 480, kBack);

@@ -309,6 +309,21 @@ TEST(MessageWindowTypes, GeometryOfTheTypesAndTheFaceIndent) {
     EXPECT_EQ(s(sysval::LineColumns), 400 - 50 - 1);
 }
 
+TEST(MessageWindow, AFinishedMessageIsCopiedOnceWithItsSpeakerWhenTheTextCopyIsOn) {
+    for (int copyText : {0, 1}) {
+        SCOPED_TRACE(copyText);
+        Window w({">ミナト", "[cv v001]「お[C f84]は[W 100]よう」", "!V1 = 1"});
+        w.e.players.copyText = copyText;
+        ASSERT_GT(w.framesUntilText(), 0);
+        EXPECT_EQ(w.e.players.copies, 0) << "not while it comes up";
+        for (int f = 0; f < 30 && w.m.typing != DisplayFinished; ++f) w.frames(1);
+        ASSERT_EQ(w.m.typing, DisplayFinished);
+        w.frames(5); // waiting for the click: no second copy
+        EXPECT_EQ(w.e.players.copies, copyText);
+        EXPECT_EQ(w.te.platform.clipboard(), copyText ? "ミナト\n「おはよう」" : "");
+    }
+}
+
 TEST(MessageWindowNames, ShownHiddenAndKeptUntilTheNextText) {
     test::TestEngine t;
     Engine& e = *t;

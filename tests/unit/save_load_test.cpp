@@ -184,7 +184,7 @@ TEST_F(Saves, TheSaveScreenRefusesTheReservedPagesAndMoveSwaps) {
 
 TEST_F(Saves, ALoadBringsBackTheBanksTheScriptAndTheLayers) {
     layout(0, 0, 0, 0, 0);
-    story({"!V7 = 1234", "@BG S0F0", "@OVR S00F8", "@SLEEP 60000", "!V8 = 1", "@SLEEP 60000"});
+    story({"!V7 = 1234", "@BG S0F0,0", "@OVR S00F8,0", "@SLEEP 60000", "!V8 = 1", "@SLEEP 60000"});
     e.interp.speakerNames[kSceneTitleName] = "Night";
     e.vars.f[0] = 1;
     e.vars.dr[1999] = -5;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "presentation/composition.h"
+#include "presentation/layers.h"
 #include "presentation/staff_roll.h"
 #include "resources/archives.h"
 #include "resources/picture_codec.h"
@@ -156,6 +157,22 @@ TEST(StaffRoll, TheEndFadesOutOverTwoHundredFiftyFiveFramesAndReturnsToPlay) {
     EXPECT_EQ(r.e.vars.s[sysval::StaffRollMusic], 0);
     EXPECT_EQ(r.e.roll.ending, 0);
     EXPECT_EQ(r.e.game.waitKind, WaitRunning);
+}
+
+TEST(StaffRoll, PlaysBackgroundIsOnTheScreenAgainAfterTheRoll) {
+    RollRoom r;
+    showBackground(r.e, "BACK2", 0, false);
+    startStaffRoll(r.e, 320, 50, 40);
+    setRollBackground(r.e, "BACK1");
+    addRollLine(r.e, "A");
+    r.frames(10);
+    stopStaffRoll(r.e);
+    r.frames(255);
+    ASSERT_EQ(r.e.game.mode, ModePlay);
+    EXPECT_EQ(r.e.layers.background.name, "BACK2");
+    r.frames(1);
+    EXPECT_EQ(r.e.graphics.backBuffer()[240 * 640 + 320], 0xFF0000C8u);
+    EXPECT_EQ(r.e.scriptErrors.countByKind[ErrorRuntime], 0) << "the background draws";
 }
 
 TEST(StaffRoll, ClosingReleasesEverythingAndReturnsToPlay) {

@@ -96,7 +96,9 @@ std::vector<std::pair<std::string, std::string>> textFiles(const std::string& na
          "base_font_size = 20\n"
          "resize_policy = 0\n"
          "text_wait_mode = 0\n"
-         "name_bracket_mode = 0\n"},
+         "name_bracket_mode = 0\n"
+         "# The message window's opacity (0-255) until the player changes it.\n"
+         "default_opacity = 200\n"},
         {"scripts/_start.S", "; The first script the engine runs: set the game up, then show the title.\n"
                              "!V1 = 0\n"
                              "@JMP stitle\n"},

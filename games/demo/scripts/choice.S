@@ -1,6 +1,7 @@
 ; A choice at dawn: the keeper asks where to look, by pointer or by the
 ; arrow keys and Enter; the answer stays in V50.
-【#KEEPER】「さて、どこを見ようか」
+【#KEEPER】
+「さて、どこを見ようか」
 @SELECT
 {
 <船を見る

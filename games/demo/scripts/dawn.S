@@ -10,4 +10,9 @@
 @CALL choice
 @CALL keepsake
 @CALL credits
+; The end of the story: @STOP only ends the frame, so the script holds
+; here instead of running into its end, which has no caller to return to.
+@LOOP V0 = V0
+{
 @STOP
+}
