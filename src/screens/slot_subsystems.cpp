@@ -56,12 +56,15 @@ void restoreMessageWindowFields(Engine& e, const SlotText& t) {
 }
 
 // ---- Sound ----
-// The sound channels keep no voice, loop or background-voice names yet:
-// written empty until they do.
-void saveSoundFields(const Engine&, SlotText& t) {
-    t.lastVoice.clear();
-    t.loops = joinLoopNames({});
-    t.backgroundVoice.clear();
+// The last voice, the names of the eight loop channels and the background
+// voice; the music number is S808, which the sound channels keep current.
+void saveSoundFields(const Engine& e, SlotText& t) {
+    const SoundState& s = e.sound;
+    t.lastVoice = s.voiceName;
+    std::array<std::string, kSlotLoopChannels> loops;
+    for (size_t c = 0; c < loops.size() && c < s.loopName.size(); ++c) loops[c] = s.loopName[c];
+    t.loops = joinLoopNames(loops);
+    t.backgroundVoice = s.currentBgVoice;
 }
 
 void restoreBackgroundVoice(Engine& e, const SlotText& t) {

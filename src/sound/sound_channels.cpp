@@ -19,6 +19,12 @@
 namespace qarn {
 namespace {
 
+// The music number, kept in S808 too so that a saved game holds it.
+void setMusicNumber(Engine& e, int n) {
+    e.sound.musicNumber = n;
+    e.vars.s[sysval::CurrentMusic] = n;
+}
+
 constexpr size_t kMaxSoundFile = size_t(256) << 20;
 constexpr size_t kDecodedCacheEntries = 64;
 constexpr int kPanicOverlay = 7;
@@ -374,7 +380,7 @@ bool startOggMusic(Engine& e, const std::filesystem::path& path, int n) {
 void restartMusic(Engine& e) {
     const int n = e.sound.musicNumber;
     if (n == 0) return;
-    e.sound.musicNumber = 0;
+    setMusicNumber(e, 0);
     playMusic(e, n);
 }
 
@@ -534,7 +540,7 @@ void soundFrame(Engine& e) {
         if (s.musicFadeLeft <= 0) {
             s.musicFadeLeft = 0;
             releaseOggMusic(e);
-            s.musicNumber = 0;
+            setMusicNumber(e, 0);
         }
     }
     // 3. The background voice waits for the voice (volumes below).
@@ -654,7 +660,7 @@ void stopMusic(Engine& e) {
     stopStream(e);
     releaseOggMusic(e);
     e.sound.musicFadeLeft = 0;
-    e.sound.musicNumber = 0;
+    setMusicNumber(e, 0);
 }
 
 void playMusic(Engine& e, int n) {
@@ -667,7 +673,7 @@ void playMusic(Engine& e, int n) {
     }
     if (n == s.musicNumber) return;
     stopMusic(e);
-    s.musicNumber = n;
+    setMusicNumber(e, n);
     if (channelMuted(e, SoundMusic)) return;
     if (streamSource(e)) {
         startStream(e, n);
@@ -683,7 +689,7 @@ void playMusic(Engine& e, int n) {
 
 void fadeOutMusic(Engine& e, int speed) {
     SoundState& s = e.sound;
-    s.musicNumber = 0;
+    setMusicNumber(e, 0);
     if (s.wady.stream >= 0) {
         s.wady.fadeSpeed = speed;
         if (speed == 0) stopStream(e);

@@ -9,7 +9,9 @@
 
 #include "platform/atomic_file.h"
 #include "screens/global_data.h"
+#include "screens/save_files.h"
 #include "screens/save_load.h"
+#include "screens/slot_subsystems.h"
 #include "screens/system_menu.h"
 #include "script/system_values.h"
 #include "support/script_world.h"
@@ -214,6 +216,29 @@ TEST_F(Saves, ALoadBringsBackTheBanksTheScriptAndTheLayers) {
     EXPECT_EQ(f.game.mode, ModePlay);
     fresh.frames(2);
     EXPECT_EQ(fresh.V(8), 1); // the script goes on after the saved command
+}
+
+TEST_F(Saves, TheSoundNamesAndTheMusicNumberGoIntoTheSlot) {
+    layout(2, 2, 3, 0, 0);
+    story();
+    e.sound.voiceName = "V001";
+    e.sound.loopName[0] = "WAVES";
+    e.sound.loopName[3] = "WIND";
+    e.sound.currentBgVoice = "CROWD";
+    e.vars.s[sysval::CurrentMusic] = 4;
+    SlotText t;
+    saveSoundFields(e, t);
+    EXPECT_EQ(t.lastVoice, "V001");
+    EXPECT_EQ(t.backgroundVoice, "CROWD");
+    const auto loops = splitLoopNames(t.loops);
+    EXPECT_EQ(loops[0], "WAVES");
+    EXPECT_EQ(loops[1], "");
+    EXPECT_EQ(loops[3], "WIND");
+    ASSERT_EQ(SaveSlot(e, 1), SaveResult::Done);
+    auto f = decodeSlotFile(bytes(1), 8, 6);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->banks.s[size_t(sysval::CurrentMusic)], 4);
+    EXPECT_EQ(f->text.lastVoice, "V001");
 }
 
 TEST_F(Saves, AChangedScriptResumesAfterTheSavedLine) {
