@@ -57,6 +57,7 @@ void setBacklogVoice(Engine& e, const std::string& name) {
     std::string& voices = e.message.voices;
     if (!voices.empty()) voices += ',';
     voices += name;
+    e.windowParts.lastVoice = name;
 }
 
 void resetBacklog(Engine& e) { e.backlog = BacklogState{}; }

@@ -63,5 +63,6 @@ constexpr int TextPitchX = 192;      // message window character pitches (diviso
 constexpr int TextPitchY = 193;
 constexpr int BodySelectors = 700;  // S700-S799: the body chosen for each costume prefix (0 none)
 constexpr int MessageWindowType = 803; // 0 normal, 1 full screen, 2 custom (-1 none chosen yet)
+constexpr int SkipPermission = 809; // the skip quick button may switch skip mode on
 
 } // namespace qarn::sysval

@@ -352,6 +352,7 @@ bool onButtonDown(Engine& e, int bits) {
     case OverlayWindowBacklog: windowBacklogPress(e, bits); return true;
     case OverlayConfig: configPress(e, bits); return true;
     case OverlaySaveLoad: saveLoadPress(e, bits); return true;
+    case OverlayPanic: closePanicScreen(e); return true;
     default: break;
     }
     if (e.vars.s[sysval::ForcedAuto] != 0 || gm.titleMode == TitleModeNoClicks) return false;
