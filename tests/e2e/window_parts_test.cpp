@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/image_files.h"
+#include "support/screenshots.h"
 #include "support/source_game.h"
 
 namespace qarn {
@@ -73,10 +74,7 @@ struct WindowParts : testing::Test, test::SourceGame {
     void play(int frames, const std::string& events, const std::vector<int>& shotFrames = {}) {
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
-        for (int f : shotFrames) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(f) + ":" + (home / ("shot" + std::to_string(f) + ".png")).string());
-        }
+        test::addShotArguments(args, home.path(), shotFrames);
         writeFile(home / "events.txt", events);
         args.insert(args.end(), {"--events", (home / "events.txt").string(), game.string()});
         auto environment = env();
@@ -85,13 +83,7 @@ struct WindowParts : testing::Test, test::SourceGame {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         err = run.err;
         json = readFile(dump);
-        shots.clear();
-        for (int f : shotFrames) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(f) + ".png"));
-            auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(shot) << f;
-            shots.emplace(f, std::move(*shot));
-        }
+        ASSERT_EQ(test::readShots(home.path(), shotFrames, shots), -1) << "a screenshot is missing";
     }
     static std::string clickOn(int frame, int button) {
         return std::to_string(frame - 1) + " move " + std::to_string(buttonCentreX(button)) + " " +
