@@ -179,8 +179,9 @@ void buildWindowParts(Engine& e) {
 void redrawWindowParts(Engine& e) {
     WindowPartsState& w = e.windowParts;
     if (!windowVisible(e) || e.game.overlay != OverlayNone) return;
+    // Hovered and pressed buttons return to normal; skip and auto show on.
     for (QuickButton& b : w.buttons)
-        if (b.state == ButtonHovered) b.state = ButtonNormal;
+        if (b.state != ButtonAbsent) b.state = ButtonNormal;
     followModes(e, false);
     int found = 0;
     if (buttonsWork(e) && e.game.mediaState == MediaNone) {

@@ -494,7 +494,8 @@ bool onWheel(Engine& e) {
     case OverlayWindowBacklog: windowBacklogWheel(e); return true;
     case OverlayHidden:
     case OverlayConfig:
-    case OverlaySaveLoad: return false;
+    case OverlaySaveLoad:
+    case OverlayPanic: return false;
     default: break;
     }
     if (gm.mode >= ModePlay && gm.mode <= ModeClickMap) {

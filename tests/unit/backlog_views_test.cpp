@@ -6,6 +6,8 @@
 #include "engine.h"
 #include "presentation/backlog.h"
 #include "presentation/layers.h"
+#include "presentation/window_parts.h"
+#include "script/setting_values.h"
 #include "script/system_values.h"
 #include "support/test_engine.h"
 
@@ -142,6 +144,59 @@ TEST_F(Views, SteppingNewerFromTheNewestRestoresThePresent) {
     EXPECT_EQ(e.message.name, name);
     EXPECT_EQ(e.message.layout.items.size(), items);
     EXPECT_EQ(e.message.lines, std::vector<std::string>{"present"});
+}
+
+TEST_F(Views, ANewGameEmptiesTheEntriesAndKeepsTheListPictures) {
+    appendBacklogEntry(e.backlog, "old", "S0F0", "", ",");
+    e.backlog.pictures.bar = WindowPicture{-1, -1, 16, 300};
+    resetBacklog(e);
+    EXPECT_TRUE(e.backlog.texts.empty());
+    EXPECT_TRUE(e.backlog.speakers.empty());
+    EXPECT_EQ(e.backlog.pictures.bar.height, 300);
+}
+
+TEST_F(Views, TheSkipButtonFollowsTheSkipRule) {
+    // Pressed twice from off: the skip flag and the second flag after each press.
+    const struct {
+        int rule, permission;
+        int skip1, second1, skip2, second2;
+    } cases[] = {
+        {0, 1, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0},
+        {1, 0, 0, 1, 0, 0}, {2, 0, 1, 0, 0, 0}, {2, 1, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        e.message.skip = e.message.secondSkip = 0;
+        e.vars.g[setting::SkipRule] = c.rule;
+        e.vars.s[sysval::SkipPermission] = c.permission;
+        quickAction(e, QuickAction::Skip);
+        EXPECT_EQ(e.message.skip, c.skip1) << c.rule << c.permission;
+        EXPECT_EQ(e.message.secondSkip, c.second1) << c.rule << c.permission;
+        EXPECT_EQ(e.vars.s[sysval::SkipMirror], c.skip1);
+        quickAction(e, QuickAction::Skip);
+        EXPECT_EQ(e.message.skip, c.skip2) << c.rule << c.permission;
+        EXPECT_EQ(e.message.secondSkip, c.second2) << c.rule << c.permission;
+    }
+    // No action while an overlay lies over play.
+    e.game.overlay = OverlayHidden;
+    quickAction(e, QuickAction::Skip);
+    EXPECT_EQ(e.message.skip, 0);
+}
+
+TEST_F(Views, TheAutoButtonTakesItsLevelFromTheSpeedSetting) {
+    const struct {
+        int option623, speed, level;
+    } cases[] = {{0, 127, 8}, {2, 127, 8}, {4, 255, 1}, {4, 0, 16}, {0, 999, 16}};
+    for (const auto& c : cases) {
+        e.message.autoMode = 0;
+        e.config.quickButtonOption623 = uint8_t(c.option623);
+        e.vars.g[setting::AutoSpeed] = c.speed;
+        e.game.waitKind = WaitPageClick;
+        quickAction(e, QuickAction::Auto);
+        EXPECT_EQ(e.message.autoMode, c.level) << c.option623 << " " << c.speed;
+        EXPECT_EQ(e.message.autoCountdown, autoWaitFrames(c.level, 10));
+        quickAction(e, QuickAction::Auto);
+        EXPECT_EQ(e.message.autoMode, 0);
+    }
 }
 
 } // namespace
