@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "presentation/backlog.h"
 #include "presentation/message_window.h"
+#include "presentation/window_parts.h"
 #include "script/interpreter.h"
 #include "script/variable_banks.h"
 #include "shell/engine_options.h"
@@ -56,6 +57,8 @@ struct Engine {
     EngineOptions options;
     MessageWindowState message;
     BacklogState backlog;
+    // The quick buttons and the system pictures around the message window.
+    WindowPartsState windowParts;
     InterpreterState interp;
     ChoiceState choice;
     ScriptErrorSink scriptErrors;

@@ -57,8 +57,15 @@ void setBacklogVoice(Engine& e, const std::string& name) {
     std::string& voices = e.message.voices;
     if (!voices.empty()) voices += ',';
     voices += name;
+    e.windowParts.lastVoice = name;
 }
 
-void resetBacklog(Engine& e) { e.backlog = BacklogState{}; }
+void resetBacklog(Engine& e) {
+    // The list's pictures and layout stay for the next game.
+    BacklogState& b = e.backlog;
+    for (auto* list : {&b.texts, &b.backgrounds, &b.sprites, &b.speakers}) list->clear();
+    b.lastSpritePosition = 0;
+    b.reviewOffset = 0;
+}
 
 } // namespace qarn

@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "platform/text_encoding.h"
+#include "presentation/backlog.h"
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
 #include "presentation/layer_state.h"
@@ -245,7 +246,9 @@ void composeFrame(Engine& e) {
     }
     // 9. Open screens, menus and dialogs, the transition, the margins.
     if (gm.overlay == OverlaySaveLoad) SaveScreenDraw(e);
+    drawBacklogScreen(e);
     drawOpenScreens(e);
+    drawPanicScreen(e);
     drawTransition(e);
     drawMarginBars(e);
 }

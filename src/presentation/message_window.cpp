@@ -50,7 +50,6 @@ LayoutParams layoutParams(const Engine& e) {
     return p;
 }
 
-int autoFrames(int level, int characters) { return (characters / 15 + 5) * (level + 1); }
 
 void releasePicture(Engine& e, WindowPicture& p) {
     e.graphics.deleteGraphic(p.graphic);
@@ -206,13 +205,9 @@ void deriveColumnsAndLines(Engine& e) {
     sv(e, sysval::WindowLines) = (sv(e, sysval::TextAreaHeight) - 10) / linePitch(e);
 }
 
-void loadSystemPictures(Engine& e) {
-    MessageWindowState& m = e.message;
-    if (m.systemPicturesLoaded) return;
-    m.systemPicturesLoaded = true;
-    loadWindowPicture(e, m.plate, "sys_np");
-    loadWindowPicture(e, m.clickStrip, "sys_clickw");
-}
+// The name plate "sys_np" and the click-wait strip come with the window
+// parts (presentation/window_parts.h) at start-up.
+void loadSystemPictures(Engine& e) { e.message.systemPicturesLoaded = true; }
 
 // The window's pictures for its type.
 void loadTypePictures(Engine& e, int type) {
@@ -276,7 +271,7 @@ void acceptPendingText(Engine& e) {
     const int placed = layoutLine(m.layout, p, autoBreaking(e) ? insertLineBreaks(line, 2 * p.columns, p.indent) : line);
     makeItemGlyphs(e, from);
     if (accumulatesLengths(e)) m.pendingPage += placed;
-    else if (m.autoMode > 0) m.autoCountdown = autoFrames(m.autoMode, placed);
+    else if (m.autoMode > 0) m.autoCountdown = autoWaitFrames(m.autoMode, placed);
     const int type = loadedType(e);
     if (type == 1 || type == 2) {
         sv(e, sysval::ClickMarkX) = 0;
@@ -544,18 +539,20 @@ void showSpeakerName(Engine& e, const std::string& name, int32_t colour) {
 
 void messagePageEnd(Engine& e) {
     MessageWindowState& m = e.message;
-    if (m.autoMode > 0) m.autoCountdown = autoFrames(m.autoMode, m.pendingPage > 0 ? m.pendingPage : 20);
+    if (m.autoMode > 0) m.autoCountdown = autoWaitFrames(m.autoMode, m.pendingPage > 0 ? m.pendingPage : 20);
     m.pendingPage = 0;
 }
 
 void messageClickWait(Engine& e, int characters) {
     MessageWindowState& m = e.message;
     if (m.autoMode <= 0) return;
-    if (accumulatesLengths(e)) m.autoCountdown = autoFrames(m.autoMode, m.pendingPage > 0 ? m.pendingPage : characters);
-    else if (m.autoCountdown == 0) m.autoCountdown = autoFrames(m.autoMode, characters);
+    if (accumulatesLengths(e)) m.autoCountdown = autoWaitFrames(m.autoMode, m.pendingPage > 0 ? m.pendingPage : characters);
+    else if (m.autoCountdown == 0) m.autoCountdown = autoWaitFrames(m.autoMode, characters);
 }
 
 void resetPendingPage(Engine& e) { e.message.pendingPage = 0; }
+
+int autoWaitFrames(int level, int characters) { return (characters / 15 + 5) * (level + 1); }
 
 int heldTextState(Engine& e) { return e.message.nameState; }
 

@@ -124,6 +124,8 @@ void showSpeakerName(Engine& e, const std::string& name, int32_t colour);
 void messagePageEnd(Engine& e);
 void messageClickWait(Engine& e, int characters);
 void resetPendingPage(Engine& e);
+// The frames auto mode of a level waits after this many characters.
+int autoWaitFrames(int level, int characters);
 // The name state (NameState) and hiding the name.
 int heldTextState(Engine& e);
 void clearHeldText(Engine& e);

@@ -27,6 +27,6 @@ inline bool voiceContinuesAfterClick(Engine& e) {
     QARN_NOT_BUILT(e, "voiceContinuesAfterClick");
     return false;
 }
-inline bool wheelOpensBacklogScreen(Engine& e) { QARN_NOT_BUILT(e, "wheelOpensBacklogScreen"); return false; }
+bool wheelOpensBacklogScreen(Engine& e);
 
 } // namespace qarn

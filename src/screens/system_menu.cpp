@@ -354,7 +354,7 @@ void computeEnabled(Engine& e, int kind) {
     if (s0 >= 2) p.enabled[load] = false;
     if (s0 >= 3 && kind == PopupTopBar) p.enabled[4] = false;
     if (titleMode(e)) p.enabled[1] = false;
-    if (kind == PopupRightClick && S(e, sysval::MessageWasRead) == 0 && e.vars.g[setting::SkipRule] < 2)
+    if (kind == PopupRightClick && S(e, sysval::SkipPermission) == 0 && e.vars.g[setting::SkipRule] < 2)
         p.enabled[1] = false;
     if (kind == PopupTopBar && (e.game.overlay == OverlayConfig || e.game.overlay == OverlaySaveLoad))
         for (size_t i = 2; i < p.enabled.size(); ++i) p.enabled[i] = false;

@@ -24,6 +24,7 @@ constexpr int ReadColour = 54;       // show read text in the read colour
 constexpr int SkipAfterChoice = 55;  // skip mode goes on after a choice
 constexpr int WheelBacklogScreen = 56; // wheel-up opens the backlog screen
 constexpr int SoundWhenInactive = 57; // sound keeps playing while the window is inactive
+constexpr int WheelOpensList = 56;   // wheel-up opens the backlog list, else the review
 constexpr int TextSpeed = 58;        // typing speed of the message window
 constexpr int PointerJumps = 60;     // the pointer jumps to the first choice or area and to a dialog's yes button
 constexpr int ShortenEffects = 62;   // effects and waits are shortened

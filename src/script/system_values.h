@@ -64,6 +64,6 @@ constexpr int TextPitchY = 193;
 constexpr int BodySelectors = 700;  // S700-S799: the body chosen for each costume prefix (0 none)
 constexpr int MessageWindowType = 803; // 0 normal, 1 full screen, 2 custom (-1 none chosen yet)
 constexpr int CurrentMusic = 808;   // the music number now playing, saved with a game
-constexpr int MessageWasRead = 809;  // the current message had been read before
+constexpr int SkipPermission = 809; // the current message was read before: skip may switch on
 
 } // namespace qarn::sysval

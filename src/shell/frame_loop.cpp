@@ -124,6 +124,7 @@ void frameStep(Engine& engine) {
             case OverlayBacklog: backlogScreenFrame(engine); break;
             case OverlayConfig: configScreenFrame(engine); break;
             case OverlayHidden:
+            case OverlayPanic:
             case OverlayWindowBacklog: break;
             case OverlaySaveLoad: SaveScreenHover(engine); break;
             default:

@@ -354,6 +354,7 @@ bool onButtonDown(Engine& e, int bits) {
     case OverlayWindowBacklog: windowBacklogPress(e, bits); return true;
     case OverlayConfig: configPress(e, bits); return true;
     case OverlaySaveLoad: saveLoadPress(e, bits); return true;
+    case OverlayPanic: closePanicScreen(e); return true;
     default: break;
     }
     if (e.vars.s[sysval::ForcedAuto] != 0 || gm.titleMode == TitleModeNoClicks) return false;
@@ -495,7 +496,8 @@ bool onWheel(Engine& e) {
     case OverlayWindowBacklog: windowBacklogWheel(e); return true;
     case OverlayHidden:
     case OverlayConfig:
-    case OverlaySaveLoad: return false;
+    case OverlaySaveLoad:
+    case OverlayPanic: return false;
     default: break;
     }
     if (gm.mode >= ModePlay && gm.mode <= ModeClickMap) {

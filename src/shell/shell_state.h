@@ -98,6 +98,7 @@ enum Overlay : int32_t {
     OverlayWindowBacklog = 3,
     OverlayConfig = 4,
     OverlaySaveLoad = 5,
+    OverlayPanic = 7, // the panic picture hides the game
 };
 
 enum WaitKind : int32_t {

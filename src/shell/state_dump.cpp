@@ -342,6 +342,35 @@ void appendMessageWindowState(std::string& out, const Engine& e) {
     out += "\n  },\n";
 }
 
+// The quick buttons (state and pop of each, -1 absent) and the backlog's
+// views: which one is open ("none", "review", "list") with its position.
+void appendWindowPartsState(std::string& out, const Engine& e) {
+    const WindowPartsState& w = e.windowParts;
+    out += "  \"windowParts\": {\"hovered\": " + std::to_string(w.hovered) + ", \"buttons\": [";
+    for (size_t i = 0; i < w.buttons.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(w.buttons[i].state);
+    out += "], \"pops\": [";
+    for (size_t i = 0; i < w.buttons.size(); ++i) out += (i ? ", " : "") + std::to_string(w.buttons[i].pop);
+    out += "], \"secondSkip\": " + std::to_string(e.message.secondSkip) + ", \"panic\": ";
+    out += e.game.overlay == OverlayPanic ? "true" : "false";
+    out += "},\n";
+    const BacklogState& b = e.backlog;
+    const BacklogList& l = b.list;
+    const char* view = e.game.overlay == OverlayWindowBacklog ? "review" : e.game.overlay == OverlayBacklog ? "list" : "none";
+    out += "  \"backlogView\": {\"count\": " + std::to_string(b.texts.size()) + ", \"view\": \"" + view + "\"";
+    out += ", \"reviewOffset\": " + std::to_string(b.reviewOffset) + ", \"rows\": " + std::to_string(l.rows.size());
+    out += ", \"visible\": " + std::to_string(l.visible) + ", \"offset\": " + std::to_string(l.offset);
+    out += ", \"thumb\": " + std::to_string(l.thumb) + ", \"hover\": " + std::to_string(l.hover);
+    out += ", \"dragging\": ";
+    out += l.dragging ? "true" : "false";
+    out += ", \"rowVoices\": [";
+    for (size_t i = 0; i < l.rowVoices.size(); ++i) {
+        out += i ? ", " : "";
+        appendJsonString(out, toUtf8(l.rowVoices[i]));
+    }
+    out += "]},\n";
+}
+
 // Saving and loading: the save folder, the latest save, the slot files
 // there, the open screen and how the last save or load went.
 void appendSaveState(std::string& out, const Engine& e) {
@@ -552,6 +581,7 @@ std::string stateDumpJson(const Engine& e) {
     appendTransitionState(out, e);
     appendPlayerServices(out, e);
     appendMessageWindowState(out, e);
+    appendWindowPartsState(out, e);
     appendSaveState(out, e);
     appendSymbolState(out, e);
     appendStaffRollState(out, e);

@@ -10,6 +10,7 @@
 #include "platform/graphics/image_files.h"
 #include "platform/graphics/png_writer.h"
 #include "support/game_fixture.h"
+#include "support/screenshots.h"
 #include "support/headless_home.h"
 #include "support/run_process.h"
 
@@ -75,10 +76,7 @@ struct MessageGame : testing::Test, test::HeadlessHome {
         ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
-        for (int f : shotFrames) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(f) + ":" + (home / ("shot" + std::to_string(f) + ".png")).string());
-        }
+        test::addShotArguments(args, home.path(), shotFrames);
         if (!events.empty()) {
             writeFile(home / "events.txt", events);
             args.push_back("--events");
@@ -88,13 +86,7 @@ struct MessageGame : testing::Test, test::HeadlessHome {
         auto run = test::runProcess(QARN_BIN, args, env());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         json = readFile(dump);
-        shots.clear();
-        for (int f : shotFrames) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(f) + ".png"));
-            auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(shot) << f;
-            shots.emplace(f, std::move(*shot));
-        }
+        ASSERT_EQ(test::readShots(home.path(), shotFrames, shots), -1) << "a screenshot is missing";
     }
     // Pixels of the text colour (red, at least `level`) in a rectangle of a screenshot.
     int redPixels(int frame, Rect r, int level = 200) const {

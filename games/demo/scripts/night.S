@@ -1,6 +1,7 @@
 ; The night at the lighthouse, under a deep blue sky.
 @BG S016
 @CALL message
+@CALL logbook
 【#KEEPER】
 「今夜も灯りをともそう」
 #HERO は階段を上った。\
