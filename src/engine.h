@@ -34,6 +34,7 @@
 #include "presentation/transition_state.h"
 #include "presentation/manga_symbols.h"
 #include "presentation/staff_roll.h"
+#include "minigames/battle_state.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
@@ -84,6 +85,8 @@ struct Engine {
     // The manga symbols of the five group slots, and the staff roll.
     SymbolState symbols;
     StaffRollState roll;
+    // The battle mini-game.
+    BattleRecord battle;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

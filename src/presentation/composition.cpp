@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "minigames/battle.h"
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
@@ -205,12 +206,13 @@ void composeFrame(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
     g.setDrawBright(255, 255, 255);
-    // 3. Screens that draw themselves (the click map, the staff roll; the
-    // others are not built) and modes that draw nothing here.
+    // 3. Screens that draw themselves (the click map, the battle, the staff
+    // roll; the others are not built) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);
+    if (gm.mode == ModeBattle) battleFrame(e);
     if (playLayers) {
         // 4. Shake: every layer moves by the global offsets, the background
         // and its parts also by the jitter.

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "minigames/battle.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"
 #include "presentation/colour_filter.h"
@@ -163,6 +164,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     rebuildSymbolGraphics(e);
     replayModeLayers(e);
     rebuildChoiceGraphics(e);
+    remakeBattleGraphics(e);
 }
 
 } // namespace qarn

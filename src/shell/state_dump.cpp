@@ -1,3 +1,4 @@
+#include "minigames/battle.h"
 #include "shell/state_dump.h"
 
 #include <algorithm>
@@ -457,6 +458,7 @@ std::string stateDumpJson(const Engine& e) {
     appendSaveState(out, e);
     appendSymbolState(out, e);
     appendStaffRollState(out, e);
+    appendBattleState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

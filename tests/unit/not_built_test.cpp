@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "devtools/not_built.h"
-#include "minigames/battle.h"
 #include "screens/extras_viewer.h"
+#include "script/scene_tree.h"
 #include "shell/command_line.h"
 #include "sound/sound_channels.h"
 #include "support/test_engine.h"
@@ -19,15 +19,15 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     loud->notBuilt.on = other->notBuilt.on = true;
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
-        battlePress(*e, 0);
+        sceneTreePress(*e, 0);
         viewerFrame(*e);
-        battlePress(*e, 0);
+        sceneTreePress(*e, 0);
     }
-    battleRelease(*other, 0);
+    sceneTreeRelease(*other, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qarn: not built yet: battlePress\n"
+              "qarn: not built yet: sceneTreePress\n"
               "qarn: not built yet: viewerFrame\n"
-              "qarn: not built yet: battleRelease\n");
+              "qarn: not built yet: sceneTreeRelease\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
 }
