@@ -35,6 +35,7 @@
 #include "presentation/manga_symbols.h"
 #include "presentation/staff_roll.h"
 #include "minigames/battle_state.h"
+#include "script/scene_tree_state.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "shell/bitmap_font.h"
@@ -87,6 +88,8 @@ struct Engine {
     StaffRollState roll;
     // The battle mini-game.
     BattleRecord battle;
+    // The scene-selection tree.
+    SceneTreeState tree;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

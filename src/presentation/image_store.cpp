@@ -3,6 +3,7 @@
 #include <span>
 
 #include "minigames/battle.h"
+#include "script/scene_tree.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"
 #include "presentation/colour_filter.h"
@@ -165,6 +166,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     replayModeLayers(e);
     rebuildChoiceGraphics(e);
     remakeBattleGraphics(e);
+    rebuildSceneTreeGraphics(e);
 }
 
 } // namespace qarn

@@ -156,6 +156,8 @@ StepEnd runSELTREE(StepContext& c) {
         continueSceneTree(e);
     else if (text == "FULL")
         openWholeSceneTree(e);
+    else
+        openSceneTreeOnly(e);
     return StepEnd::EndFrame;
 }
 

@@ -1,4 +1,5 @@
 #include "minigames/battle.h"
+#include "script/scene_tree.h"
 #include "shell/state_dump.h"
 
 #include <algorithm>
@@ -459,6 +460,7 @@ std::string stateDumpJson(const Engine& e) {
     appendSymbolState(out, e);
     appendStaffRollState(out, e);
     appendBattleState(out, e);
+    appendSceneTreeState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -6,7 +6,6 @@
 
 #include "devtools/not_built.h"
 #include "screens/extras_viewer.h"
-#include "script/scene_tree.h"
 #include "shell/command_line.h"
 #include "sound/sound_channels.h"
 #include "support/test_engine.h"
@@ -19,15 +18,15 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     loud->notBuilt.on = other->notBuilt.on = true;
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
-        sceneTreePress(*e, 0);
+        viewerMove(*e);
         viewerFrame(*e);
-        sceneTreePress(*e, 0);
+        viewerMove(*e);
     }
-    sceneTreeRelease(*other, 0);
+    viewerRelease(*other, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qarn: not built yet: sceneTreePress\n"
+              "qarn: not built yet: viewerMove\n"
               "qarn: not built yet: viewerFrame\n"
-              "qarn: not built yet: sceneTreeRelease\n");
+              "qarn: not built yet: viewerRelease\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
 }
