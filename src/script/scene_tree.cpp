@@ -189,22 +189,24 @@ bool inside(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t w, int32_t h) 
     return x >= x1 && x < x1 + w && y >= y1 && y < y1 + h;
 }
 
-void open(Engine& e, OpenKind kind) {
+bool open(Engine& e, OpenKind kind, int32_t resumeAt = 0) {
     SceneTreeState& t = e.tree;
     ScriptSlot& main = e.scriptSlots[size_t(kMainSlot)];
+    bool jumped = false;
     if (kind == OpenKind::Plain) {
         t.savedScript = main.name;
         t.savedBlockDepth = e.interp.blockDepth;
-        t.savedPosition = main.position;
+        t.savedPosition = resumeAt;
     } else if (kind == OpenKind::Continue) {
         // The remembered position is restored only when there is one and
         // the jump to its script worked.
         if (!t.savedScript.empty() && jumpToScript(e, t.savedScript) == 0) {
+            jumped = true;
             e.interp.blockDepth = t.savedBlockDepth;
             if (t.savedPosition >= 0 && t.savedPosition <= main.codeLength) main.position = t.savedPosition;
         }
     }
-    if (loadScript(e, "seltree", kDefinitionSlot) != 0) return;
+    if (loadScript(e, "seltree", kDefinitionSlot) != 0) return jumped;
     if (t.open) closeSceneTree(e);
     t.def = parseSceneTree(e.scriptSlots[size_t(kDefinitionSlot)].strings);
     for (const SceneTreeProblem& p : t.def.problems) reportRuntime(e, p.whyUtf8, p.line);
@@ -212,7 +214,7 @@ void open(Engine& e, OpenKind kind) {
         if (kind == OpenKind::Full) writeVar(e, uint16_t(varaddr::E + n.flag), 1);
         n.seen = readVar(e, uint16_t(varaddr::E + n.flag)) != 0;
     }
-    if (kind == OpenKind::Full) return;
+    if (kind == OpenKind::Full) return jumped;
     countScenes(t.def.nodes);
     t.viewLevel = 0;
     t.selection = {};
@@ -234,6 +236,7 @@ void open(Engine& e, OpenKind kind) {
     e.game.mode = ModeSceneTree;
     playMusic(e, kTreeMusic);
     updateScreen(e, 2);
+    return jumped;
 }
 
 void startScene(Engine& e, const SceneNode& n) {
@@ -265,8 +268,8 @@ void drawAt(Engine& e, const TreePicture& p, int x, int y, bool transparent) {
 
 } // namespace
 
-void openSceneTree(Engine& e) { open(e, OpenKind::Plain); }
-void continueSceneTree(Engine& e) { open(e, OpenKind::Continue); }
+void openSceneTree(Engine& e, int32_t resumeAt) { open(e, OpenKind::Plain, resumeAt); }
+bool continueSceneTree(Engine& e) { return open(e, OpenKind::Continue); }
 void openWholeSceneTree(Engine& e) { open(e, OpenKind::Full); }
 void openSceneTreeOnly(Engine& e) { open(e, OpenKind::Other); }
 

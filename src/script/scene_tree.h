@@ -5,6 +5,7 @@
 // background picture once when the view is built; a frame only blits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qarn {
@@ -22,8 +23,10 @@ void closeSceneTree(Engine& e);
 // SELTREE: open the tree (remembering the script position), return to it
 // ("CONTINUE"), or make every node available ("FULL"). Any other text
 // opens the tree without remembering anything.
-void openSceneTree(Engine& e);
-void continueSceneTree(Engine& e);
+// resumeAt is the main script's position after the SELTREE record;
+// continueSceneTree tells whether it moved the main script.
+void openSceneTree(Engine& e, int32_t resumeAt);
+bool continueSceneTree(Engine& e);
 void openWholeSceneTree(Engine& e);
 void openSceneTreeOnly(Engine& e);
 

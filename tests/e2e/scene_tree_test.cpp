@@ -194,6 +194,38 @@ TEST_F(SceneTreeGame, AChosenSceneRunsAsARecollectionFromItsLabelOrItsStart) {
     }
 }
 
+TEST_F(SceneTreeGame, ContinueReturnsToTheRememberedPositionAndViewOnlyWhenThereIsOne) {
+    writeFile(src / "scripts" / "sc2.S", "!V6 = 1\n@SELTREE CONTINUE\n!V7 = 1\n@CLICK\n");
+    const std::string toScene = clickAt(30, kChapterA) + clickAt(50, kEntryOne) + clickAt(70, "move 30 105\n");
+    const struct {
+        std::vector<std::string> start;
+        int frames;
+        std::string events;
+        std::vector<std::string> expected, absent;
+    } cases[] = {
+        // Back in the tree at the scene's view, the main script at the
+        // remembered place in the script that opened the tree.
+        {{"@SELTREE"}, 300, toScene,
+         {"\"V6\": 1", "\"level\": 2, \"selection\": [0, 0]", "\"mode\": 9,", "\"script\": \"_START\"",
+          "\"callStack\": []"},
+         {"\"V7\"", "\"V1\""}},
+        // Leaving the tree goes on after the first SELTREE.
+        {{"@SELTREE"}, 400, toScene + "300 click right\n320 click right\n340 click right\n",
+         {"\"V6\": 1", "\"V1\": 5", "\"sceneTree\": {\"open\": false", "\"mode\": 1,"},
+         {"\"V7\""}},
+        // Nothing remembered: the script is not moved, the tree opens at
+        // the chapters.
+        {{"@SELTREE CONTINUE", "!V8 = 1"}, 120, "60 click right\n",
+         {"\"V8\": 1", "\"V1\": 5", "\"level\": 0,", "\"savedScript\": \"\""}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.events);
+        play(c.start, c.frames, {}, c.events);
+        for (const std::string& text : c.expected) EXPECT_TRUE(dumps(text)) << text << "\n" << json;
+        for (const std::string& text : c.absent) EXPECT_FALSE(dumps(text)) << text << "\n" << json;
+    }
+}
+
 TEST_F(SceneTreeGame, FullMakesEveryNodeAvailable) {
     play({"@SELTREE FULL", "@SELTREE"}, 80, {}, clickAt(30, kChapterA));
     EXPECT_TRUE(dumps("\"seenCount\": 12, \"totalCount\": 12")) << json;
