@@ -13,6 +13,7 @@
 #include "presentation/transitions.h"
 #include "resources/picture_loader.h"
 #include "screens/system_menu.h"
+#include "script/choice_pictures.h"
 #include "script/interpreter.h"
 #include "script/interpreter_record.h"
 #include "script/script_errors.h"
@@ -36,17 +37,6 @@ struct ButtonPlace {
 constexpr ButtonPlace kButtonPlaces[kBattleButtons] = {{462, 527}, {462, 423}, {462, 318},
                                                        {462, 214}, {395, 32},  {389, 649}};
 
-void release(Engine& e, BattlePicture& p) {
-    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
-    if (p.image >= 0) e.graphics.deleteImage(p.image);
-    p = BattlePicture{};
-}
-
-void remake(Engine& e, BattlePicture& p) {
-    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
-    p.graphic = p.image >= 0 ? e.graphics.makeGraphicFromImage(p.image) : -1;
-}
-
 // Every picture of the record, for the loops that release or remake them.
 template <class F> void eachPicture(BattleRecord& b, F f) {
     for (BattlePicture* p : {&b.background, &b.frame, &b.maskLeft, &b.maskRight, &b.hpLeft, &b.hpRight, &b.gauge,
@@ -54,13 +44,6 @@ template <class F> void eachPicture(BattleRecord& b, F f) {
         f(*p);
     for (auto* set : {&b.attackButton, &b.guardButton, &b.specialButton})
         for (BattlePicture& p : *set) f(p);
-}
-
-BattlePicture load(Engine& e, const std::string& name) {
-    BattlePicture p;
-    p.image = loadPicture(e, name);
-    if (p.image >= 0) e.graphics.imageSize(p.image, p.width, p.height);
-    return p;
 }
 
 BattlePicture namePlate(Engine& e, const std::string& text) {
@@ -102,11 +85,11 @@ void composeCharacters(Engine& e, bool withGraphic) {
         composeSide(e, canvas, work, b.state.playerPicture, o.leftX, 0, b.maskLeft.image);
     }
     if (work >= 0) g.deleteImage(work);
-    release(e, b.characters);
+    releasePicture(e, b.characters);
     b.characters.image = canvas;
     b.characters.width = kScreenW;
     b.characters.height = kScreenH;
-    if (withGraphic) remake(e, b.characters);
+    if (withGraphic) remakeGraphic(e, b.characters);
 }
 
 class EngineActions : public BattleActions {
@@ -196,22 +179,22 @@ void startBattle(Engine& e, const std::string& name) {
     // 6, 8. The state.
     resetBattleState(b.state, b.def);
     // 7. Pictures and name plates.
-    b.background = load(e, b.def.opponent.background);
-    b.frame = load(e, "bt_frame2");
-    b.maskLeft = load(e, "bt_mask_l");
-    b.maskRight = load(e, "bt_mask_r");
+    b.background = loadChoicePicture(e, b.def.opponent.background);
+    b.frame = loadChoicePicture(e, "bt_frame2");
+    b.maskLeft = loadChoicePicture(e, "bt_mask_l");
+    b.maskRight = loadChoicePicture(e, "bt_mask_r");
     for (int k = 0; k < 4; ++k) {
         const std::string n = std::to_string(k);
-        b.attackButton[size_t(k)] = load(e, "bt_atbt_" + n);
-        b.guardButton[size_t(k)] = load(e, "bt_Gbt_" + n);
-        b.specialButton[size_t(k)] = load(e, "bt_spbt_" + n);
+        b.attackButton[size_t(k)] = loadChoicePicture(e, "bt_atbt_" + n);
+        b.guardButton[size_t(k)] = loadChoicePicture(e, "bt_Gbt_" + n);
+        b.specialButton[size_t(k)] = loadChoicePicture(e, "bt_spbt_" + n);
     }
-    b.hpLeft = load(e, "bt_hp_l");
-    b.hpRight = load(e, "bt_hp_r");
-    b.gauge = load(e, "bt_chargegauge");
-    b.digits = load(e, "btl_num");
-    b.flashLeft = load(e, "dam_l");
-    b.flashRight = load(e, "dam_r");
+    b.hpLeft = loadChoicePicture(e, "bt_hp_l");
+    b.hpRight = loadChoicePicture(e, "bt_hp_r");
+    b.gauge = loadChoicePicture(e, "bt_chargegauge");
+    b.digits = loadChoicePicture(e, "btl_num");
+    b.flashLeft = loadChoicePicture(e, "dam_l");
+    b.flashRight = loadChoicePicture(e, "dam_r");
     b.plateLeft = namePlate(e, fromUtf8("ヴォルネル").value_or(""));
     b.plateRight = namePlate(e, b.def.opponent.name);
     // 9. The characters, no saving, the graphics, the mode, the opening.
@@ -219,7 +202,10 @@ void startBattle(Engine& e, const std::string& name) {
     e.vars.s[sysval::SaveControl] = kNoSaving;
     UpdateMenuState(e, 0);
     b.running = true;
-    remakeBattleGraphics(e);
+    // The loaded pictures have their graphics; the plates and characters
+    // get theirs here.
+    for (BattlePicture* p : {&b.plateLeft, &b.plateRight, &b.characters}) remakeGraphic(e, *p);
+    b.state.tickCredit = 0;
     e.game.mode = ModeBattle;
     applySymbol(e, "BATTLE_START", 0, false);
 }
@@ -340,7 +326,7 @@ void battleWheel(Engine&) {}
 void closeBattle(Engine& e) {
     BattleRecord& b = e.battle;
     const bool wasRunning = b.running;
-    eachPicture(b, [&](BattlePicture& p) { release(e, p); });
+    eachPicture(b, [&](BattlePicture& p) { releasePicture(e, p); });
     b.running = false;
     if (!wasRunning) return;
     setGroupSpriteName(e, 0, "");

@@ -166,22 +166,16 @@ void runBattleTicks(BattleState& s, const BattleDefinition& d, int32_t lagFrames
 void enemyTick(BattleState& s, const BattleDefinition& d, BattleActions& a) {
     const BattleOpponentBlock& o = d.opponent;
     // 1. Damage pictures run out.
-    if (s.playerPictureTimer > 0) {
-        s.playerPictureTimer -= kBattleTickMs;
-        if (s.playerPictureTimer <= 0) {
-            s.playerPictureTimer = 0;
-            s.playerPicture = stageName(o.left, s.playerStage);
-            a.recompose();
-        }
-    }
-    if (s.enemyPictureTimer > 0) {
-        s.enemyPictureTimer -= kBattleTickMs;
-        if (s.enemyPictureTimer <= 0) {
-            s.enemyPictureTimer = 0;
-            s.enemyPicture = stageName(o.right, s.enemyStage);
-            a.recompose();
-        }
-    }
+    auto runOut = [&](int32_t& timer, std::string& picture, const std::vector<BattleStage>& stages, int32_t stage) {
+        if (timer <= 0) return;
+        timer -= kBattleTickMs;
+        if (timer > 0) return;
+        timer = 0;
+        picture = stageName(stages, stage);
+        a.recompose();
+    };
+    runOut(s.playerPictureTimer, s.playerPicture, o.left, s.playerStage);
+    runOut(s.enemyPictureTimer, s.enemyPicture, o.right, s.enemyStage);
     // 2. Lasting damage, once a second.
     if (s.poisonCount > 0) {
         s.poisonTimer -= kBattleTickMs;

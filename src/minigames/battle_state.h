@@ -6,14 +6,12 @@
 
 #include "minigames/battle_definition.h"
 #include "minigames/battle_rules.h"
+#include "script/choice_state.h"
 
 namespace qarn {
 
-struct BattlePicture {
-    int image = -1;   // owned pixel image
-    int graphic = -1; // made from it
-    int width = 0, height = 0;
-};
+// An owned pixel image with the graphic made from it.
+using BattlePicture = ChoicePicture;
 
 struct BattleRecord {
     BattleState state;

@@ -34,36 +34,18 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 enum class OpenKind { Plain, Continue, Full, Other };
 
-void release(Engine& e, TreePicture& p) {
-    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
-    if (p.image >= 0) e.graphics.deleteImage(p.image);
-    p = TreePicture{};
-}
-
-TreePicture load(Engine& e, const std::string& name) {
-    TreePicture p;
-    p.image = loadPicture(e, name);
-    if (p.image >= 0) e.graphics.imageSize(p.image, p.width, p.height);
-    return p;
-}
-
 template <class F> void eachPicture(SceneTreeState& t, F f) {
     for (TreePicture* p : {&t.background, &t.highlight, &t.mask, &t.exit, &t.exitLit}) f(*p);
     for (TreePicture& p : t.arrows) f(p);
     for (TreePicture& p : t.pages) f(p);
 }
 
-void makeGraphic(Engine& e, TreePicture& p) {
-    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
-    p.graphic = p.image >= 0 ? e.graphics.makeGraphicFromImage(p.image) : -1;
-}
-
 void loadViewPictures(Engine& e, const std::string& name) {
     SceneTreeState& t = e.tree;
-    for (TreePicture* p : {&t.background, &t.highlight, &t.mask}) release(e, *p);
-    t.background = load(e, name);
-    t.highlight = load(e, name + "_ONM");
-    t.mask = load(e, name + "_MASK");
+    for (TreePicture* p : {&t.background, &t.highlight, &t.mask}) releasePicture(e, *p);
+    t.background = loadChoicePicture(e, name);
+    t.highlight = loadChoicePicture(e, name + "_ONM");
+    t.mask = loadChoicePicture(e, name + "_MASK");
     t.nodeWidth = t.mask.width;
     t.nodeHeight = t.mask.height;
 }
@@ -132,7 +114,7 @@ void listFrom(SceneTreeState& t, size_t from, int32_t kind, int32_t stopBelow) {
     }
 }
 
-void buildView(Engine& e, bool withGraphics) {
+void buildView(Engine& e) {
     SceneTreeState& t = e.tree;
     const std::vector<SceneNode>& nodes = t.def.nodes;
     t.pageCount = 0;
@@ -161,27 +143,27 @@ void buildView(Engine& e, bool withGraphics) {
         }
     }
     writeNodeTexts(e);
-    if (withGraphics)
-        for (TreePicture* p : {&t.background, &t.highlight, &t.mask}) makeGraphic(e, *p);
+    // The background's graphic shows the texts written into it.
+    remakeGraphic(e, t.background);
 }
 
 void loadFixedPictures(Engine& e) {
     SceneTreeState& t = e.tree;
-    release(e, t.exit);
-    release(e, t.exitLit);
-    t.exit = load(e, "ST_EXIT");
-    t.exitLit = load(e, "ST_EXIT_ONM");
+    releasePicture(e, t.exit);
+    releasePicture(e, t.exitLit);
+    t.exit = loadChoicePicture(e, "ST_EXIT");
+    t.exitLit = loadChoicePicture(e, "ST_EXIT_ONM");
     const char* arrows[4] = {"PG_L", "PG_L_ONM", "PG_R", "PG_R_ONM"};
     for (size_t k = 0; k < 4; ++k) {
-        release(e, t.arrows[k]);
-        t.arrows[k] = load(e, arrows[k]);
+        releasePicture(e, t.arrows[k]);
+        t.arrows[k] = loadChoicePicture(e, arrows[k]);
     }
     for (int j = 0; j < kTreePageButtons; ++j) {
         const std::string name = "PG_P" + std::to_string(j + 1);
-        release(e, t.pages[size_t(j)]);
-        release(e, t.pages[size_t(kTreePageButtons + j)]);
-        t.pages[size_t(j)] = load(e, name);
-        t.pages[size_t(kTreePageButtons + j)] = load(e, name + "_ONM");
+        releasePicture(e, t.pages[size_t(j)]);
+        releasePicture(e, t.pages[size_t(kTreePageButtons + j)]);
+        t.pages[size_t(j)] = loadChoicePicture(e, name);
+        t.pages[size_t(kTreePageButtons + j)] = loadChoicePicture(e, name + "_ONM");
     }
 }
 
@@ -219,15 +201,14 @@ bool open(Engine& e, OpenKind kind, int32_t resumeAt = 0) {
     t.viewLevel = 0;
     t.selection = {};
     t.page = 0;
-    buildView(e, false);
+    buildView(e);
     loadFixedPictures(e);
     t.open = true;
-    rebuildSceneTreeGraphics(e);
     if (kind == OpenKind::Continue) {
         t.viewLevel = t.savedLevel;
         t.selection = t.savedSelection;
         t.page = t.savedPage;
-        buildView(e, true);
+        buildView(e);
     }
     e.vars.s[sysval::SaveControl] = 1;
     UpdateMenuState(e, 1);
@@ -290,7 +271,7 @@ void closeSceneTree(Engine& e) {
     endSkipAfterChoice(e);
     stopEffectChannel(e, 0);
     forgetLoopEffectName(e);
-    eachPicture(t, [&](TreePicture& p) { release(e, p); });
+    eachPicture(t, [&](TreePicture& p) { releasePicture(e, p); });
     if (e.game.mode == ModeSceneTree) e.game.mode = ModePlay;
     t.hover = 0;
     UpdateMenuState(e, 0);
@@ -354,23 +335,23 @@ void sceneTreePress(Engine& e, int bits) {
     if (t.hover == HoverExit || (bits & 2)) {
         if (t.viewLevel == 0) return closeSceneTree(e);
         t.viewLevel -= 1;
-        return buildView(e, true);
+        return buildView(e);
     }
     if (!(bits & 1)) return;
     if (t.hover >= HoverPageButton && t.hover < HoverPageButton + kTreePageButtons) {
         t.page = t.hover - HoverPageButton;
-        return buildView(e, true);
+        return buildView(e);
     }
     if (t.hover == HoverPrevPage || t.hover == HoverNextPage) {
         const int32_t count = std::max(1, t.pageCount);
         t.page = t.hover == HoverPrevPage ? (t.page <= 0 ? count - 1 : t.page - 1) : (t.page + 1 >= count ? 0 : t.page + 1);
-        return buildView(e, true);
+        return buildView(e);
     }
     if (t.hover < 1 || size_t(t.hover) > t.listed.size()) return;
     if (t.viewLevel < 2) {
         t.selection[size_t(t.viewLevel)] = t.hover - 1;
         t.viewLevel += 1;
-        return buildView(e, true);
+        return buildView(e);
     }
     const SceneNode node = t.def.nodes[size_t(t.listed[size_t(t.hover - 1)])];
     startScene(e, node);

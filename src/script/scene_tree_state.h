@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "script/choice_state.h"
 #include "script/scene_tree_definition.h"
 
 namespace qarn {
 
-struct TreePicture {
-    int image = -1;   // owned pixel image
-    int graphic = -1; // made from it
-    int width = 0, height = 0;
-};
+// An owned pixel image with the graphic made from it.
+using TreePicture = ChoicePicture;
 
 // SceneTreeState::hover beyond the listed nodes.
 enum TreeHover : int32_t { HoverExit = 100, HoverPrevPage = 101, HoverNextPage = 102, HoverPageButton = 103 };

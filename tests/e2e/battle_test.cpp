@@ -10,6 +10,7 @@
 #include "platform/graphics/image_files.h"
 #include "support/game_fixture.h"
 #include "support/run_process.h"
+#include "support/headless_play.h"
 #include "support/source_game.h"
 
 namespace qarn {
@@ -22,9 +23,7 @@ constexpr uint32_t kBack = 0x000040, kGauge = 0x00C800, kHpLeft = 0xC80000, kHpR
                    kPlayer = 0x0000C8, kEnemy = 0xC800C8, kDigits = 0xFFFFFF, kButtonOn = 0x808000,
                    kButtonOff = 0x202020;
 
-struct BattleGame : testing::Test, test::SourceGame {
-    std::string json;
-    std::vector<DecodedImage> shots;
+struct BattleGame : testing::Test, test::SourceGame, test::HeadlessPlay {
 
     void SetUp() override {
         writeSourceFolder("Battle");
@@ -60,28 +59,7 @@ struct BattleGame : testing::Test, test::SourceGame {
     void play(int frames, const std::vector<int>& shotFrames, const std::string& events) {
         buildWithStart({"@MAP FOE", "@IF V100 = 1 @JMP won", "@JMP lost"});
         if (HasFatalFailure()) return;
-        const std::string dump = (home / "state.json").string();
-        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(shotFrames[i]) + ":" + (home / ("shot" + std::to_string(i) + ".png")).string());
-        }
-        writeFile(home / "events.txt", events);
-        args.insert(args.end(), {"--events", (home / "events.txt").string(), game.string()});
-        auto run = test::runProcess(QARN_BIN, args, env());
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        json = readFile(dump);
-        shots.clear();
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(i) + ".png"));
-            auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(shot);
-            shots.push_back(std::move(*shot));
-        }
-    }
-    uint32_t at(size_t shot, int x, int y) const {
-        const DecodedImage& s = shots[shot];
-        return s.pixels[size_t(y) * size_t(s.width) + size_t(x)] & 0xFFFFFF;
+        HeadlessPlay::run(*this, game, frames, shotFrames, events);
     }
     // Within 3 in each channel (the masks and the drawing scale by 255/256).
     static bool near(uint32_t a, uint32_t b) {
@@ -89,7 +67,6 @@ struct BattleGame : testing::Test, test::SourceGame {
             if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 3) return false;
         return true;
     }
-    bool dumps(const std::string& text) const { return json.find(text) != std::string::npos; }
 };
 
 TEST_F(BattleGame, AWonBattleShowsItsScreenCombosAndTakesTheWinningBranch) {

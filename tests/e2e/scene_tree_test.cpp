@@ -10,6 +10,7 @@
 #include "platform/graphics/image_files.h"
 #include "support/game_fixture.h"
 #include "support/run_process.h"
+#include "support/headless_play.h"
 #include "support/source_game.h"
 
 namespace qarn {
@@ -21,9 +22,7 @@ using test::writeFile;
 constexpr uint32_t kChapters = 0x000040, kEntries = 0x002000, kScenes = 0x200000, kLit = 0x00C800,
                    kMask = 0x404040, kExit = 0x808000, kExitLit = 0xC8C800;
 
-struct SceneTreeGame : testing::Test, test::SourceGame {
-    std::string json;
-    std::vector<DecodedImage> shots;
+struct SceneTreeGame : testing::Test, test::SourceGame, test::HeadlessPlay {
 
     void SetUp() override {
         writeSourceFolder("Tree");
@@ -67,28 +66,7 @@ struct SceneTreeGame : testing::Test, test::SourceGame {
         lines.insert(lines.end(), {"!V1 = 5", "@CLICK"});
         buildWithStart(lines);
         if (HasFatalFailure()) return;
-        const std::string dump = (home / "state.json").string();
-        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(shotFrames[i]) + ":" + (home / ("shot" + std::to_string(i) + ".png")).string());
-        }
-        writeFile(home / "events.txt", events);
-        args.insert(args.end(), {"--events", (home / "events.txt").string(), game.string()});
-        auto run = test::runProcess(QARN_BIN, args, env());
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        json = readFile(dump);
-        shots.clear();
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(i) + ".png"));
-            auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(shot);
-            shots.push_back(std::move(*shot));
-        }
-    }
-    uint32_t at(size_t shot, int x, int y) const {
-        const DecodedImage& s = shots[shot];
-        return s.pixels[size_t(y) * size_t(s.width) + size_t(x)] & 0xFFFFFF;
+        HeadlessPlay::run(*this, game, frames, shotFrames, events);
     }
     // Pixels of the box x1 <= x < x2, y1 <= y < y2 that differ from the colour.
     int written(size_t shot, int x1, int y1, int x2, int y2, uint32_t rgb) const {
@@ -97,7 +75,6 @@ struct SceneTreeGame : testing::Test, test::SourceGame {
             for (int x = x1; x < x2; ++x) n += at(shot, x, y) != rgb;
         return n;
     }
-    bool dumps(const std::string& text) const { return json.find(text) != std::string::npos; }
 };
 
 // The pointer positions of the test's tree.
