@@ -207,6 +207,13 @@ TEST_F(SceneTreeGame, FullMakesEveryNodeAvailable) {
     play({"@SELTREE FULL", "@SELTREE"}, 80, {}, clickAt(30, kChapterA));
     EXPECT_TRUE(dumps("\"seenCount\": 12, \"totalCount\": 12")) << json;
     EXPECT_TRUE(dumps("\"E21\": 1")) << json;
+    // Chapter B, now available, has none of its pictures: its view opens
+    // with what was found, and its hit boxes are empty.
+    play({"@SELTREE FULL", "@SELTREE"}, 100, {90}, clickAt(30, "move 30 90\n") + clickAt(60, "move 30 30\n"));
+    EXPECT_TRUE(dumps("\"level\": 1, \"selection\": [1, 0], \"page\": 0, \"pageCount\": 2")) << json;
+    EXPECT_TRUE(dumps("\"listed\": [{\"node\": 17,")) << json;
+    EXPECT_EQ(at(0, 300, 200), 0u) << "no background picture";
+    EXPECT_EQ(at(0, 610, 450), kExit);
 }
 
 } // namespace
