@@ -35,6 +35,8 @@
 #include "presentation/transition_state.h"
 #include "presentation/manga_symbols.h"
 #include "presentation/staff_roll.h"
+#include "minigames/battle_state.h"
+#include "script/scene_tree_state.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "screens/system_menu_state.h"
@@ -90,6 +92,10 @@ struct Engine {
     // The manga symbols of the five group slots, and the staff roll.
     SymbolState symbols;
     StaffRollState roll;
+    // The battle mini-game.
+    BattleRecord battle;
+    // The scene-selection tree.
+    SceneTreeState tree;
     ScreenDpi dpi;
     GlyphCanvas canvas;
     GlyphAtlas glyphs;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "minigames/battle.h"
+#include "script/scene_tree.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"
 #include "presentation/image_store.h"
@@ -209,12 +211,14 @@ void composeFrame(Engine& e) {
     g.setDrawBright(255, 255, 255);
     // 2. A running full-screen animation or movie is all that is drawn.
     if (drawFullScreenAnimation(e)) return;
-    // 3. Screens that draw themselves (the click map, the staff roll; the
-    // others are not built) and modes that draw nothing here.
+    // 3. Screens that draw themselves (the click map, the battle, the staff
+    // roll, the scene tree; the viewer) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);
+    if (gm.mode == ModeBattle) battleFrame(e);
+    if (gm.mode == ModeSceneTree) drawSceneTree(e);
     if (playLayers) {
         // 4. Shake: every layer moves by the global offsets, the background
         // and its parts also by the jitter.

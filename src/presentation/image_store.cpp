@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "minigames/battle.h"
+#include "script/scene_tree.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"
 #include "presentation/colour_filter.h"
@@ -163,6 +165,8 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     rebuildSymbolGraphics(e);
     replayModeLayers(e);
     rebuildChoiceGraphics(e);
+    remakeBattleGraphics(e);
+    rebuildSceneTreeGraphics(e);
 }
 
 } // namespace qarn

@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "platform/text_encoding.h"
+#include "platform/graphics/pixel_ops.h"
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
 #include "presentation/manga_symbols.h"
@@ -1007,6 +1008,42 @@ int composeSetSprite(Engine& e, const SpriteSlot& s) {
         if (part) blendImageInto(e, image, part->image, part->x, part->y);
     }
     return image;
+}
+
+int composeSpriteNameImage(Engine& e, const std::string& name, int& bodyX, int& bodyY) {
+    bodyX = bodyY = 0;
+    std::vector<std::string> members{name};
+    if (name.starts_with('#')) {
+        auto set = findSet(e.sets.spriteSets, name, kSpriteParts);
+        if (!set || set->empty()) {
+            reportMissing(e, name);
+            return -1;
+        }
+        members = std::move(*set);
+    }
+    SetMember body = name.starts_with('#') ? parseMember(members[0]) : SetMember{name, 0, 0};
+    if (body.x != 0 && body.y == 0) body = {body.image, 0, body.x}; // a single number is the vertical offset
+    Graphics& g = e.graphics;
+    const int picture = loadPicture(e, body.image);
+    if (picture < 0) return -1;
+    const int image = copyImageWithAlpha(g, picture);
+    g.deleteImage(picture);
+    if (image < 0) return -1;
+    for (size_t k = 1; k < members.size(); ++k) {
+        const SetMember m = parseMember(members[k]);
+        const int part = loadPicture(e, m.image);
+        if (part < 0) continue;
+        blendImageInto(e, image, part, m.x, m.y);
+        g.deleteImage(part);
+    }
+    bodyX = body.x;
+    bodyY = body.y;
+    return image;
+}
+
+bool spriteNameExists(Engine& e, const std::string& name) {
+    if (name.starts_with('#')) return findSet(e.sets.spriteSets, name, kSpriteParts).has_value();
+    return imageExists(e.archives, e.folders.game, name);
 }
 
 void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y) {

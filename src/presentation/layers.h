@@ -77,6 +77,13 @@ void moveGroupSlot(Engine& e, int kind, int slot, int time, int x, int y);
 // The pieces of a set sprite in one picture (a new pixel image with alpha,
 // or -1): each part blended into a copy of the body at its offsets.
 int composeSetSprite(Engine& e, const SpriteSlot& slot);
+// A sprite name (a picture, or a "#" set of the sprite-set list) composed
+// into one new pixel image with alpha, loaded apart from the layer caches:
+// the body with every part blended at its offsets. bodyX and bodyY receive
+// the set's body offsets (0 for a picture). -1 when the body is missing.
+int composeSpriteNameImage(Engine& e, const std::string& name, int& bodyX, int& bodyY);
+// Whether a name is a set of the sprite-set list or an existing picture.
+bool spriteNameExists(Engine& e, const std::string& name);
 // The graphic drawn for the moving set sprite of slot `movingSlot`, made
 // (again) from its pieces; none when the slot shows nothing.
 void composeMovingSprite(Engine& e);

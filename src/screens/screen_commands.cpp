@@ -151,11 +151,13 @@ StepEnd runSELTREE(StepContext& c) {
     std::string text = c.text();
     if (!c.ok()) return StepEnd::Normal;
     if (text.empty())
-        openSceneTree(e);
+        openSceneTree(e, c.slotIndex == kMainSlot ? int32_t(c.end) : e.scriptSlots[size_t(kMainSlot)].position);
     else if (text == "CONTINUE")
-        continueSceneTree(e);
+        c.jumped = continueSceneTree(e) && c.slotIndex == kMainSlot;
     else if (text == "FULL")
         openWholeSceneTree(e);
+    else
+        openSceneTreeOnly(e);
     return StepEnd::EndFrame;
 }
 

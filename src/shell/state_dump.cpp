@@ -1,3 +1,5 @@
+#include "minigames/battle.h"
+#include "script/scene_tree.h"
 #include "shell/state_dump.h"
 
 #include <algorithm>
@@ -587,6 +589,8 @@ std::string stateDumpJson(const Engine& e) {
     appendStaffRollState(out, e);
     appendSoundState(out, e);
     appendScreenState(out, e);
+    appendBattleState(out, e);
+    appendSceneTreeState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "devtools/not_built.h"
-#include "minigames/battle.h"
 #include "screens/config_screen.h"
 #include "screens/extras_viewer.h"
 #include "support/test_engine.h"
@@ -17,15 +16,15 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     loud->notBuilt.on = other->notBuilt.on = true;
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
-        battlePress(*e, 0);
+        viewerMove(*e);
         viewerFrame(*e);
-        battlePress(*e, 0);
+        viewerMove(*e);
     }
-    battleRelease(*other, 0);
+    viewerRelease(*other, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qarn: not built yet: battlePress\n"
+              "qarn: not built yet: viewerMove\n"
               "qarn: not built yet: viewerFrame\n"
-              "qarn: not built yet: battleRelease\n");
+              "qarn: not built yet: viewerRelease\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
 }
