@@ -36,6 +36,7 @@
 #include "presentation/staff_roll.h"
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
+#include "screens/viewer_state.h"
 #include "shell/bitmap_font.h"
 #include "shell/player_services.h"
 
@@ -90,6 +91,8 @@ struct Engine {
     BitmapFont bitmapFont;
     // Clipboard text, screenshots, the pad, developer mode.
     PlayerServicesState players;
+    // The extras viewer: the gallery list, the open page, the picture view.
+    ViewerState viewer;
 };
 
 } // namespace qarn

@@ -17,6 +17,7 @@
 #include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
+#include "screens/extras_viewer.h"
 #include "script/choices.h"
 #include "script/script_errors.h"
 #include "script/system_values.h"
@@ -208,6 +209,7 @@ void composeFrame(Engine& e) {
     // 3. Screens that draw themselves (the click map, the staff roll; the
     // others are not built) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
+    if (gm.mode == ModeViewer) drawViewer(e);
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);

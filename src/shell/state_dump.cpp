@@ -414,6 +414,21 @@ void appendStaffRollState(std::string& out, const Engine& e) {
     out += "], \"current\": " + std::to_string(r.currentBackground) + "},\n";
 }
 
+// The extras viewer: page, kind, set, hovered entry, the picture view.
+void appendViewerState(std::string& out, const Engine& e) {
+    const ViewerState& v = e.viewer;
+    out += "  \"viewer\": {\"open\": " + std::to_string(v.open) + ", \"page\": " + std::to_string(v.page) +
+           ", \"kind\": " + std::to_string(v.kind) + ", \"set\": " + std::to_string(v.set) +
+           ", \"hovered\": " + std::to_string(v.hovered) + ", \"seen\": " + std::to_string(v.pageSeen) +
+           ", \"total\": " + std::to_string(v.pageTotal) + ", \"track\": " + std::to_string(v.track) +
+           ", \"hidden\": " + std::to_string(v.hidden) + ", \"galleryPictures\": " +
+           std::to_string(v.gallery.names.size()) + ", \"cgView\": {\"open\": " + std::to_string(v.cg.open) +
+           ", \"entry\": " + std::to_string(v.cg.entry) + ", \"field\": " + std::to_string(v.cg.field) +
+           ", \"picture\": ";
+    appendJsonString(out, toUtf8(v.cg.name));
+    out += ", \"pan\": " + std::to_string(v.cg.pan) + ", \"scale\": " + std::to_string(v.cg.scale) + "}},\n";
+}
+
 } // namespace
 
 std::string stateDumpJson(const Engine& e) {
@@ -457,6 +472,7 @@ std::string stateDumpJson(const Engine& e) {
     appendSaveState(out, e);
     appendSymbolState(out, e);
     appendStaffRollState(out, e);
+    appendViewerState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;

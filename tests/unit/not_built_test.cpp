@@ -6,7 +6,6 @@
 
 #include "devtools/not_built.h"
 #include "minigames/battle.h"
-#include "screens/extras_viewer.h"
 #include "shell/command_line.h"
 #include "sound/sound_channels.h"
 #include "support/test_engine.h"
@@ -20,13 +19,13 @@ TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
         battlePress(*e, 0);
-        viewerFrame(*e);
+        battleMove(*e);
         battlePress(*e, 0);
     }
     battleRelease(*other, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "qarn: not built yet: battlePress\n"
-              "qarn: not built yet: viewerFrame\n"
+              "qarn: not built yet: battleMove\n"
               "qarn: not built yet: battleRelease\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
