@@ -243,6 +243,7 @@ void buildPagePicture(Engine& e) {
 
 void clearCaption(Engine& e) {
     ViewerState& v = e.viewer;
+    v.captionText.clear();
     if (v.caption.image < 0) return;
     e.graphics.fillImage(v.caption.image, 0);
     Surface* s = e.graphics.imageSurface(v.caption.image);
@@ -251,6 +252,7 @@ void clearCaption(Engine& e) {
 
 void drawCaption(Engine& e, const std::string& text) {
     ViewerState& v = e.viewer;
+    v.captionText = text;
     if (v.caption.image < 0 || text.empty()) return;
     if (v.def.captionFontSize > 0) drawSizedText(e, text, 0, 4, v.def.captionFontSize, v.caption.image, kWhite);
     else writeTextColour(e, v.caption.image, 0, 0, text, std::max(8, e.glyphs.style.size), kWhite);

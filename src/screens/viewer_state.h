@@ -59,6 +59,7 @@ struct ViewerState {
     // What the viewer last asked of the music: 0 stopped, 1 playing.
     int32_t musicStream = 0;
     bool hidden = false;
+    std::string captionText; // the hovered entry's caption as drawn
     int32_t pointerX = 0, pointerY = 0;
     // Remembered at opening, for the end of a recollection.
     std::string savedBackground, savedScript;

@@ -422,7 +422,9 @@ void appendViewerState(std::string& out, const Engine& e) {
            ", \"hovered\": " + std::to_string(v.hovered) + ", \"seen\": " + std::to_string(v.pageSeen) +
            ", \"total\": " + std::to_string(v.pageTotal) + ", \"track\": " + std::to_string(v.track) +
            ", \"hidden\": " + std::to_string(v.hidden) + ", \"galleryPictures\": " +
-           std::to_string(v.gallery.names.size()) + ", \"cgView\": {\"open\": " + std::to_string(v.cg.open) +
+           std::to_string(v.gallery.names.size()) + ", \"caption\": ";
+    appendJsonString(out, toUtf8(v.captionText));
+    out += ", \"cgView\": {\"open\": " + std::to_string(v.cg.open) +
            ", \"entry\": " + std::to_string(v.cg.entry) + ", \"field\": " + std::to_string(v.cg.field) +
            ", \"picture\": ";
     appendJsonString(out, toUtf8(v.cg.name));
