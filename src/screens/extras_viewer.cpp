@@ -125,6 +125,12 @@ void computeEntries(Engine& e) {
             }
         }
     }
+    // A music room's tracks are the header's entry positions.
+    if (v.kind == ViewMusic) {
+        if (v.entries.empty()) v.entries.resize(1);
+        for (auto& set : v.entries)
+            for (ViewerEntry& en : set) en.state = 2;
+    }
 }
 
 const ViewerEntry* entryOf(const ViewerState& v, int k) {
