@@ -209,7 +209,15 @@ void composeFrame(Engine& e) {
     // 3. Screens that draw themselves (the click map, the staff roll; the
     // others are not built) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
-    if (gm.mode == ModeViewer) drawViewer(e);
+    if (gm.mode == ModeViewer) {
+        // The character page stands its figures on the stage background.
+        if (viewerShowsStage(e)) {
+            const Origin o{e.shell.drawOffsetX, e.shell.drawOffsetY};
+            drawBackground(e, o);
+            drawSprites(e, o);
+        }
+        drawViewer(e);
+    }
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);

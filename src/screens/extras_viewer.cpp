@@ -13,6 +13,7 @@
 #include "presentation/transitions.h"
 #include "resources/picture_loader.h"
 #include "resources/script_entry.h"
+#include "screens/character_page.h"
 #include "screens/system_menu.h"
 #include "screens/viewer_pictures.h"
 #include "script/interpreter.h"
@@ -282,6 +283,7 @@ int hitTest(const Engine& e, int x, int y) {
         if (v.def.pageNumbers[size_t(k)].contains(x, y)) return 70 + k;
     for (int k = 0; k < kViewSets; ++k)
         if (v.def.setButtons[size_t(k)].contains(x, y)) return 80 + k;
+    if (v.kind == ViewCharacters) return characterHit(e, x, y);
     return 0;
 }
 
@@ -591,7 +593,9 @@ void click(Engine& e, int bits) {
         break;
     case 60: startMusic(e, 0); break;
     default:
-        if (code >= 70 && code <= 79) {
+        if (code >= 120 && code <= 136 && v.kind == ViewCharacters) {
+            CharacterClick(e, code);
+        } else if (code >= 70 && code <= 79) {
             CloseViewer(e);
             OpenViewer(e, code - 70);
         } else if (code >= 80 && code < 80 + kViewSets && !music) {
@@ -690,8 +694,9 @@ void OpenViewer(Engine& e, int n) {
     for (const std::string& t : v.def.tracks) v.titles.push_back(loadOwned(e, t));
     releasePicture(e, v.digits);
     v.digits = loadOwned(e, v.def.digitStrip);
-    // 12. Pictures, the caption, the mode.
-    buildPagePicture(e);
+    // 11.-12. Pictures, the caption, the mode.
+    if (v.kind == ViewCharacters) PrepareCharacterPage(e);
+    else buildPagePicture(e);
     releasePicture(e, v.caption);
     v.caption.image = e.graphics.makeImage(kCaptionWidth, kCaptionHeight, true);
     v.caption.width = kCaptionWidth, v.caption.height = kCaptionHeight;
@@ -708,6 +713,7 @@ void OpenViewer(Engine& e, int n) {
 void CloseViewer(Engine& e) {
     ViewerState& v = e.viewer;
     if (v.open) {
+        if (v.kind == ViewCharacters) ReleaseCharacterPage(e);
         closeCgView(e);
         for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits, &v.caption}) releasePicture(e, *p);
         for (ViewerPicture& t : v.titles) releasePicture(e, t);
@@ -795,6 +801,7 @@ void viewerWheel(Engine& e) {
 void drawViewer(Engine& e) {
     ViewerState& v = e.viewer;
     if (!v.open) return;
+    if (v.kind == ViewCharacters) return DrawCharacterPage(e);
     Graphics& g = e.graphics;
     const int ox = e.shell.drawOffsetX, oy = e.shell.drawOffsetY;
     g.setBlendMode(BlendMode::Alpha, 255);
@@ -875,6 +882,8 @@ void drawViewer(Engine& e) {
     }
     g.setBlendMode(BlendMode::Alpha, 255);
 }
+
+bool viewerShowsStage(const Engine& e) { return e.viewer.open && e.viewer.kind == ViewCharacters; }
 
 void RebuildViewerGraphics(Engine& e) {
     ViewerState& v = e.viewer;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/character_page.h"
 #include "screens/view_definition.h"
 
 namespace qarn {
@@ -54,6 +55,7 @@ struct ViewerState {
     ViewerPicture base, selected, hover, digits, caption;
     std::vector<ViewerPicture> titles;
     CgViewState cg;
+    CharViewState chars; // the character page
     int32_t track = 0;
     std::array<bool, kViewTracks> locked{};
     // What the viewer last asked of the music: 0 stopped, 1 playing.

@@ -428,7 +428,23 @@ void appendViewerState(std::string& out, const Engine& e) {
            ", \"entry\": " + std::to_string(v.cg.entry) + ", \"field\": " + std::to_string(v.cg.field) +
            ", \"picture\": ";
     appendJsonString(out, toUtf8(v.cg.name));
-    out += ", \"pan\": " + std::to_string(v.cg.pan) + ", \"scale\": " + std::to_string(v.cg.scale) + "}},\n";
+    out += ", \"pan\": " + std::to_string(v.cg.pan) + ", \"scale\": " + std::to_string(v.cg.scale) + "}";
+    // The character page's places (0 alone, or 1-3 left, centre, right).
+    out += ", \"characters\": {\"selected\": " + std::to_string(v.chars.selected) + ", \"places\": [";
+    for (size_t k = 0; k < v.chars.places.size(); ++k) {
+        const CharPlace& p = v.chars.places[k];
+        out += k ? ", " : "";
+        out += "{\"character\": " + std::to_string(p.character) + ", \"body\": " + std::to_string(p.body) +
+               ", \"face\": " + std::to_string(p.face) + "}";
+    }
+    out += "], \"rows\": [";
+    for (size_t k = 0; k < v.chars.rows.size(); ++k) {
+        out += k ? ", " : "";
+        appendJsonString(out, toUtf8(v.chars.rows[k]));
+    }
+    out += "], \"speaker\": ";
+    appendJsonString(out, toUtf8(v.chars.message.speaker));
+    out += "}},\n";
 }
 
 } // namespace
