@@ -30,22 +30,19 @@ constexpr int kSeenAnythingFlag = 998;
 constexpr int kCaptionWidth = 700, kCaptionHeight = 40;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-bool eFlag(const Engine& e, int32_t k) {
-    if (k < 0 || k >= int32_t(e.vars.e.size() * 8)) return false;
-    return (e.vars.e[size_t(k) >> 3] >> (k & 7)) & 1;
+// Bit k of a flag table (false, or no change, outside it).
+template <size_t N>
+bool bitOf(const std::array<uint8_t, N>& bits, int32_t k) {
+    return k >= 0 && size_t(k) < N * 8 && ((bits[size_t(k) >> 3] >> (k & 7)) & 1);
 }
-void setEFlag(Engine& e, int32_t k) {
-    if (k < 0 || k >= int32_t(e.vars.e.size() * 8)) return;
-    e.vars.e[size_t(k) >> 3] = uint8_t(e.vars.e[size_t(k) >> 3] | (1u << (k & 7)));
+template <size_t N>
+void setBit(std::array<uint8_t, N>& bits, int32_t k) {
+    if (k >= 0 && size_t(k) < N * 8) bits[size_t(k) >> 3] = uint8_t(bits[size_t(k) >> 3] | (1u << (k & 7)));
 }
-bool seen(const Engine& e, int32_t k) {
-    if (k < 0 || k >= int32_t(e.vars.seenFlags.size() * 8)) return false;
-    return (e.vars.seenFlags[size_t(k) >> 3] >> (k & 7)) & 1;
-}
-void setSeen(Engine& e, int32_t k) {
-    if (k < 0 || k >= int32_t(e.vars.seenFlags.size() * 8)) return;
-    e.vars.seenFlags[size_t(k) >> 3] = uint8_t(e.vars.seenFlags[size_t(k) >> 3] | (1u << (k & 7)));
-}
+bool eFlag(const Engine& e, int32_t k) { return bitOf(e.vars.e, k); }
+void setEFlag(Engine& e, int32_t k) { setBit(e.vars.e, k); }
+bool seen(const Engine& e, int32_t k) { return bitOf(e.vars.seenFlags, k); }
+void setSeen(Engine& e, int32_t k) { setBit(e.vars.seenFlags, k); }
 
 // The "_view" lines, in the definition slot; null when the file is missing.
 const std::vector<std::string>* viewLines(Engine& e) {
