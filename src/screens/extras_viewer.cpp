@@ -369,6 +369,8 @@ void showNextVariant(Engine& e) {
                 at += (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
             }
         }
+        // "○" has no meaning here; it is removed like the others.
+        f = stripGalleryMarks(f);
         if (cg.pan != 0) {
             if (!seenByName(e, f)) {
                 ++cg.field;

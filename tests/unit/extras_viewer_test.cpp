@@ -90,7 +90,7 @@ std::vector<std::string> galleryView(bool loop) {
                                   "SET:2", "GRA:BASE,SEL,HOV", "THM_SIZE:100,80", "1:10,10", "2:200,10", "PLATE:PLATE",
                                   "PLATE2:PLATE2", "CAPTION:10,400", "P1:0,300,50,340", "P2:60,300,110,340"};
     if (loop) v.push_back("LOOP:1");
-    for (const char* l : {"}", "{", "0:THUMB,EV1A,EV1B,EV1C", "0:THUMB,EV2A", "}", "{", "1:THUMB,EV3A", "}"})
+    for (const char* l : {"}", "{", "0:THUMB,EV1A,EV1B○,EV1C", "0:THUMB,EV2A", "}", "{", "1:THUMB,EV3A", "}"})
         v.push_back(l);
     return v;
 }
