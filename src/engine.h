@@ -40,6 +40,7 @@
 #include "resources/movies.h"
 #include "screens/dpi_scale.h"
 #include "screens/system_menu_state.h"
+#include "screens/viewer_state.h"
 #include "shell/bitmap_font.h"
 #include "shell/player_services.h"
 #include "sound/sound_state.h"
@@ -106,6 +107,8 @@ struct Engine {
     SoundState sound;
     // The system definition files, dialog, pop-up menus and screen mode.
     SystemShellState system;
+    // The extras viewer: the gallery list, the open page, the picture view.
+    ViewerState viewer;
 };
 
 } // namespace qarn

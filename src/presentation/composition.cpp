@@ -21,6 +21,7 @@
 #include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
+#include "screens/extras_viewer.h"
 #include "script/choices.h"
 #include "script/script_errors.h"
 #include "script/system_values.h"
@@ -214,6 +215,15 @@ void composeFrame(Engine& e) {
     // 3. Screens that draw themselves (the click map, the battle, the staff
     // roll, the scene tree; the viewer) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
+    if (gm.mode == ModeViewer) {
+        // The character page stands its figures on the stage background.
+        if (viewerShowsStage(e)) {
+            const Origin o{e.shell.drawOffsetX, e.shell.drawOffsetY};
+            drawBackground(e, o);
+            drawSprites(e, o);
+        }
+        drawViewer(e);
+    }
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);

@@ -1,27 +1,36 @@
-// The extras viewer.
-// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
-// one with a result returns the value for "nothing happened". The comments
-// say what each hook is for.
+// The extras viewer (game mode 5): pages of "_view" (galleries with their
+// full-screen picture view, recollection lists, plain lists, the music
+// room), the running of a recollection and its return to the page, and the
+// gallery list with the seen rule of normal play.
 #pragma once
-
-#include "devtools/not_built.h"
 
 namespace qarn {
 
 struct Engine;
 
-inline void viewerFrame(Engine& e) { QARN_NOT_BUILT(e, "viewerFrame"); }
-inline void viewerPress(Engine& e, int) { QARN_NOT_BUILT(e, "viewerPress"); }
-inline void viewerRelease(Engine& e, int) { QARN_NOT_BUILT(e, "viewerRelease"); }
-inline void viewerMove(Engine& e) { QARN_NOT_BUILT(e, "viewerMove"); }
-inline void viewerWheel(Engine& e) { QARN_NOT_BUILT(e, "viewerWheel"); }
-inline void CloseViewer(Engine& e) { QARN_NOT_BUILT(e, "CloseViewer"); }
-
-// VIEWER n: open on page n; the end of a recollection (EndRecollection).
-inline void OpenViewer(Engine& e, int) { QARN_NOT_BUILT(e, "OpenViewer"); }
-inline void FinishRecollection(Engine& e) { QARN_NOT_BUILT(e, "FinishRecollection"); }
-
-// The viewer's lists (gallery pictures), built at start-up from "_view".
-inline void BuildViewLists(Engine& e) { QARN_NOT_BUILT(e, "BuildViewLists"); }
+// Each frame while the viewer is open (the pan of the picture view).
+void viewerFrame(Engine& e);
+// A press (button bits, 2 the right button), a release, pointer moves and
+// the wheel (e.shell.wheel steps) while mode is 5.
+void viewerPress(Engine& e, int bits);
+void viewerRelease(Engine& e, int bits);
+void viewerMove(Engine& e);
+void viewerWheel(Engine& e);
+// Leaves the viewer: mode 1, S1 0, the "S000" background.
+void CloseViewer(Engine& e);
+// VIEWER n: opens page n (0 the last page opened, first page 1). A missing
+// "_view", ":VIEW_0" or page section leaves everything as it was.
+void OpenViewer(Engine& e, int page);
+// Ends a recollection: back to the remembered script and the page.
+void FinishRecollection(Engine& e);
+// The gallery list, built at start-up from "_view".
+void BuildViewLists(Engine& e);
+// The viewer's page drawn by the per-frame composition.
+void drawViewer(Engine& e);
+// Whether the open page is the character page, whose stage (background and
+// figures) the composition draws under the page.
+bool viewerShowsStage(const Engine& e);
+// The drawable forms made again from the pixel images (lost graphics).
+void RebuildViewerGraphics(Engine& e);
 
 } // namespace qarn

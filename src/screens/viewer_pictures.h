@@ -1,23 +1,16 @@
-// The extras viewer's picture list as script commands see it.
-// Not built yet: every hook below is marked QARN_NOT_BUILT and does nothing;
-// one with a result returns the value for "nothing happened". The comments
-// say what each hook is for.
+// The extras viewer's picture list as script commands and the layers see it.
 #pragma once
 
 #include <string_view>
 
-#include "devtools/not_built.h"
-
 namespace qarn {
 struct Engine;
-// Index of the named picture in the gallery list, or -1.
-inline int findViewerPicture(Engine& e, std::string_view) {
-    QARN_NOT_BUILT(e, "findViewerPicture");
-    return -1;
-}
-// FULLOPEN: every item of the viewer becomes unlocked.
-inline void unlockAllViewerItems(Engine& e) { QARN_NOT_BUILT(e, "unlockAllViewerItems"); }
-// GRA_ENTRY: the picture counts as seen for the gallery.
-inline void registerSeenPicture(Engine& e, std::string_view) { QARN_NOT_BUILT(e, "registerSeenPicture"); }
+// Index of the named picture in the gallery list (letter case ignored), or -1.
+int findViewerPicture(Engine& e, std::string_view name);
+// FULLOPEN: every gallery picture seen and every recollection flag set.
+void unlockAllViewerItems(Engine& e);
+// A shown picture whose name is in the gallery list: E998 and its seen flag
+// are set (the global data file is not written here).
+void registerSeenPicture(Engine& e, std::string_view name);
 
 } // namespace qarn

@@ -492,6 +492,39 @@ void appendScreenState(std::string& out, const Engine& e) {
     out += "]\n  },\n";
 }
 
+// The extras viewer: page, kind, set, hovered entry, the picture view.
+void appendViewerState(std::string& out, const Engine& e) {
+    const ViewerState& v = e.viewer;
+    out += "  \"viewer\": {\"open\": " + std::to_string(v.open) + ", \"page\": " + std::to_string(v.page) +
+           ", \"kind\": " + std::to_string(v.kind) + ", \"set\": " + std::to_string(v.set) +
+           ", \"hovered\": " + std::to_string(v.hovered) + ", \"seen\": " + std::to_string(v.pageSeen) +
+           ", \"total\": " + std::to_string(v.pageTotal) + ", \"track\": " + std::to_string(v.track) +
+           ", \"hidden\": " + std::to_string(v.hidden) + ", \"galleryPictures\": " +
+           std::to_string(v.gallery.names.size()) + ", \"caption\": ";
+    appendJsonString(out, toUtf8(v.captionText));
+    out += ", \"cgView\": {\"open\": " + std::to_string(v.cg.open) +
+           ", \"entry\": " + std::to_string(v.cg.entry) + ", \"field\": " + std::to_string(v.cg.field) +
+           ", \"picture\": ";
+    appendJsonString(out, toUtf8(v.cg.name));
+    out += ", \"pan\": " + std::to_string(v.cg.pan) + ", \"scale\": " + std::to_string(v.cg.scale) + "}";
+    // The character page's places (0 alone, or 1-3 left, centre, right).
+    out += ", \"characters\": {\"selected\": " + std::to_string(v.chars.selected) + ", \"places\": [";
+    for (size_t k = 0; k < v.chars.places.size(); ++k) {
+        const CharPlace& p = v.chars.places[k];
+        out += k ? ", " : "";
+        out += "{\"character\": " + std::to_string(p.character) + ", \"body\": " + std::to_string(p.body) +
+               ", \"face\": " + std::to_string(p.face) + "}";
+    }
+    out += "], \"rows\": [";
+    for (size_t k = 0; k < v.chars.rows.size(); ++k) {
+        out += k ? ", " : "";
+        appendJsonString(out, toUtf8(v.chars.rows[k]));
+    }
+    out += "], \"speaker\": ";
+    appendJsonString(out, toUtf8(v.chars.message.speaker));
+    out += "}},\n";
+}
+
 } // namespace
 
 // The sound channels: music, voice, effect, loops with levels, the stream.
@@ -591,6 +624,7 @@ std::string stateDumpJson(const Engine& e) {
     appendScreenState(out, e);
     appendBattleState(out, e);
     appendSceneTreeState(out, e);
+    appendViewerState(out, e);
 
     const VariableBanks& v = e.vars;
     std::string vars;
