@@ -35,6 +35,7 @@
 #include "presentation/manga_symbols.h"
 #include "presentation/staff_roll.h"
 #include "resources/movies.h"
+#include "screens/config_screen_state.h"
 #include "screens/dpi_scale.h"
 #include "screens/system_menu_state.h"
 #include "shell/bitmap_font.h"
@@ -97,6 +98,8 @@ struct Engine {
     SoundState sound;
     // The system definition files, dialog, pop-up menus and screen mode.
     SystemShellState system;
+    // The configuration screen.
+    ConfigScreenState configScreen;
 };
 
 } // namespace qarn

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "screens/config_screen.h"
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
 #include "presentation/layer_caches.h"
@@ -245,6 +246,7 @@ void composeFrame(Engine& e) {
     }
     // 9. Open screens, menus and dialogs, the transition, the margins.
     if (gm.overlay == OverlaySaveLoad) SaveScreenDraw(e);
+    if (gm.overlay == OverlayConfig) ConfigDraw(e);
     drawOpenScreens(e);
     drawTransition(e);
     drawMarginBars(e);
