@@ -36,6 +36,8 @@ int32_t& G(Engine& e, int n) { return e.vars.g[size_t(n)]; }
 int Gv(const Engine& e, int n) { return e.vars.g[size_t(n)]; }
 bool newLayout(const Engine& e) { return e.config.configLayout != 0; }
 bool open(const Engine& e) { return e.game.overlay == OverlayConfig; }
+// Input waits for a few frames after a screen-mode switch.
+bool locked(const Engine& e) { return int64_t(e.shell.frameCounter) < int64_t(e.configScreen.inputLock); }
 
 constexpr int kSliderButtons[] = {23, 24, 25, 26, 27, 29, 71, 81, 238, 239};
 constexpr int kLockFrames = 10;
@@ -507,7 +509,7 @@ void act(Engine& e, int b, int part) {
     }
     if (b >= 0 && b <= 2) {
         SwitchScreenMode(e, b);
-        s.inputLock = kLockFrames;
+        s.inputLock = int32_t(e.shell.frameCounter) + kLockFrames;
     } else if (b >= 3 && b <= 18) {
         static constexpr int first[] = {3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 11, 14, 14, 14, 14, 14};
         const int f = first[b - 3];
@@ -825,7 +827,7 @@ void ConfigHover(Engine& e) {
         fontHover(e);
         return;
     }
-    if (s.inputLock > 0) return;
+    if (locked(e)) return;
     const int x = e.shell.mouseX, y = e.shell.mouseY;
     if (s.dragging >= 0) {
         if (e.shell.mouseButtons & ButtonLeft) sliderFromPointer(e, s.dragging);
@@ -859,7 +861,7 @@ void ConfigClick(Engine& e, int bits) {
         fontClick(e, bits);
         return;
     }
-    if (s.inputLock > 0) return;
+    if (locked(e)) return;
     if (bits & ButtonRight) {
         if (s.page == 1) {
             s.page = 0;
@@ -880,12 +882,7 @@ void ConfigClick(Engine& e, int bits) {
 
 void ConfigRelease(Engine& e) { cs(e).dragging = -1; }
 
-void configScreenFrame(Engine& e) {
-    ConfigScreenState& s = cs(e);
-    if (!open(e)) return;
-    if (s.inputLock > 0) --s.inputLock;
-    ConfigHover(e);
-}
+void configScreenFrame(Engine& e) { ConfigHover(e); }
 
 void configPress(Engine& e, int bits) { ConfigClick(e, bits); }
 void configRelease(Engine& e, int) { ConfigRelease(e); }

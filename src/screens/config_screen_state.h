@@ -57,7 +57,7 @@ struct ConfigScreenState {
     int32_t hoveredPart = 0; // 0 body, 1 −, 2 +
     int32_t dragging = -1;   // the slider held after a click on it
     int32_t page = 0;        // 0 main page, 1 voice-filter page
-    int32_t inputLock = 0;   // frames input is ignored after a screen-mode switch
+    int32_t inputLock = 0;   // the frame until which input is ignored (a screen-mode switch)
     bool fromWindowMenu = false;
     std::array<int32_t, 100> cancelCopy{};
     int32_t cancelScreenMode = 0;

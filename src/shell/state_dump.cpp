@@ -380,7 +380,8 @@ void appendConfigState(std::string& out, const Engine& e) {
            ", \"page\": " + std::to_string(c.page) + ", \"hovered\": " + std::to_string(c.hovered - 1) +
            ", \"part\": " + std::to_string(c.hoveredPart) + ", \"dragging\": " + std::to_string(c.dragging) +
            ", \"fontChooser\": " + std::string(c.fonts.open ? "true" : "false") +
-           ", \"fontRebuilds\": " + std::to_string(c.fontRebuilds) +
+           ", \"fontList\": [" + std::to_string(c.fonts.x) + ", " + std::to_string(c.fonts.y) + ", " +
+           std::to_string(c.fonts.names.size()) + "], \"fontRebuilds\": " + std::to_string(c.fontRebuilds) +
            ", \"textSpeedInUse\": " + std::to_string(textSpeedInUse(e)) + ", \"fontFace\": ";
     appendJsonString(out, toUtf8(e.settings.fontFace));
     out += ", \"changed\": {";
