@@ -663,6 +663,9 @@ ConfigButtons buildConfigButtons(const GameConfig& c, const SystemDefinition& d)
         if (!(fb.first == fb.second)) placeSized(t, 165 + 2 * n, x + fb.second.dx, y + fb.second.dy, fb.size);
     }
     if (c.configLayout == 0) return t;
+    // The new layout's volumes and mutes are its bars: the old layout's
+    // volume sliders and mute buttons are not part of it.
+    for (int n : {19, 20, 21, 22, 23, 24, 25, 26, 27, 230}) t[size_t(n)] = {};
     for (int i = 0; i < kVolumeBars; ++i) {
         const VolumeBarDef& b = d.bars[size_t(i)];
         if (!b.defined) continue;

@@ -174,6 +174,22 @@ TEST_F(ConfigGame, ThePresetSetsTextSpeed255WithChoices) {
     EXPECT_EQ(at(65, 70), kLit & 0xFFFFFFu);
 }
 
+// The new layout's bars: the − and + buttons step by 16, the single mute
+// button toggles its bar's bit, a bar of the old layout is not there.
+TEST_F(ConfigGame, NewLayoutBarsStepAndMute) {
+    config("config_layout = 1\nbutton_24 = 100, 300, 300, 320\n");
+    system({"VOL_BAR_SIZE,200,10", "VOL_BTN_SIZE,16,16", "VOL_BTN+,210,0", "VOL_BTN-,-20,0", "VOL_MUTE_SIZE,30,10",
+            "VOL_SET,1,100,200,0,400,200", "VOL_BGM,1"});
+    start({"!G72 = 100"});
+    play("40 move 85 205\n41 click left\n44 move 315 205\n45 click left\n48 click left\n"
+         "52 move 410 205\n53 click left\n56 move 150 305\n57 click left\n");
+    EXPECT_TRUE(dumps("\"G72\": [100, 116]")) << json;
+    EXPECT_TRUE(dumps("\"G81\": [0, 2]")) << json;
+    EXPECT_FALSE(dumps("\"G91\": [")) << json;
+    play("40 move 410 205\n41 click left\n44 click left\n");
+    EXPECT_FALSE(dumps("\"G81\": [")) << json;
+}
+
 // The music volume slider of the old layout at 0 silences the music at once.
 TEST_F(ConfigGame, TheMusicVolumeSliderChangesTheMix) {
     writeFile(src / "music" / "M01.wav", test::wavOf(test::sineTone(440, 5.0, 8000, 44100), 44100));
