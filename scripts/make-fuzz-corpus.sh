@@ -131,6 +131,15 @@ printf '(V5 <> 3)' | seed fuzz_expression_eval paren
 seed fuzz_game_config demo <"$tmp/demo/_CONFIG.QND"
 seed fuzz_game_config seed <"$tmp/seed_config.qnd"
 
+# fuzz_config_buttons: the demo's configuration (padded to 4096 bytes)
+# followed by the lines of a new-layout system definition; a short input.
+{ head -c 4096 "$tmp/demo/_CONFIG.QND"; head -c $((4096 - $(stat -c %s "$tmp/demo/_CONFIG.QND" | awk '{print ($1 > 4096 ? 4096 : $1)}'))) /dev/zero
+  printf 'VOL_BAR_SIZE,200,10\nVOL_BTN_SIZE,16,16\nVOL_BTN+,210,0\nVOL_BTN-,-20,0\nVOL_SET,3,50,60,200,300,60\n'
+  printf 'VOL_SET,4,50,80,0,300,80,340,80,20,10\nVOL_TEST_SIZE,20,20\nVOL_TEST_CV,400,400,A,B\n'
+  printf 'FILTER_VOLUME,100,8,10,0\nFILTER_BUTTON,10,10,120,0,130,0\nFLT01,ABC,20,200,90\nFLT02,DEF,-1,1,90\n'
+  printf 'TEXT_SPD,2,1,40,20,10,10,60,10,100,200\nFILTER_PAGE,1,2,3,4\nVOLUME_KNOB,4\n'; } | seed fuzz_config_buttons layout
+head -c 64 /dev/zero | tr '\0' '\377' | seed fuzz_config_buttons short
+
 # fuzz_image_files: the first byte picks the decoder (any, PNG, JPEG, BMP).
 { printf '\000'; cat "$tmp/pic.png"; } | seed fuzz_image_files any.png
 { printf '\001'; cat "$tmp/pic.png"; } | seed fuzz_image_files png

@@ -38,6 +38,7 @@
 #include "minigames/battle_state.h"
 #include "script/scene_tree_state.h"
 #include "resources/movies.h"
+#include "screens/config_screen_state.h"
 #include "screens/dpi_scale.h"
 #include "screens/system_menu_state.h"
 #include "screens/viewer_state.h"
@@ -109,6 +110,8 @@ struct Engine {
     SystemShellState system;
     // The extras viewer: the gallery list, the open page, the picture view.
     ViewerState viewer;
+    // The configuration screen.
+    ConfigScreenState configScreen;
 };
 
 } // namespace qarn

@@ -312,9 +312,3 @@ void drawBacklogScreen(Engine& e) {
 }
 
 } // namespace qarn
-
-namespace qarn {
-
-bool wheelOpensBacklogScreen(Engine& e) { return e.vars.g[setting::WheelOpensList] != 0; }
-
-} // namespace qarn

@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "minigames/battle.h"
 #include "script/scene_tree.h"
+#include "screens/config_screen.h"
 #include "platform/text_encoding.h"
 #include "presentation/backlog.h"
 #include "presentation/image_store.h"
@@ -261,6 +262,7 @@ void composeFrame(Engine& e) {
     // 9. Open screens, menus and dialogs, the transition, the margins.
     if (gm.overlay == OverlaySaveLoad) SaveScreenDraw(e);
     drawBacklogScreen(e);
+    if (gm.overlay == OverlayConfig) ConfigDraw(e);
     drawOpenScreens(e);
     drawPanicScreen(e);
     drawTransition(e);

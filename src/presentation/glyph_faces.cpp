@@ -88,6 +88,8 @@ std::optional<FaceLocation> locateFace(std::string_view sjisName) {
     return match("");
 }
 
+bool knownFaceName(std::string_view sjisName) { return !mappedFamily(toUtf8(sjisName)).empty(); }
+
 bool faceInstalled(std::string_view sjisName) {
     const std::string utf8 = toUtf8(sjisName);
     for (const std::string& f : japaneseFamilies())

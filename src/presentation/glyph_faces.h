@@ -24,6 +24,8 @@ struct FaceLocation {
 
 // The installed face for a face name of the data (Shift-JIS).
 std::optional<FaceLocation> locateFace(std::string_view sjisName);
+// Whether the name is one of the Windows face names mapped to an installed face.
+bool knownFaceName(std::string_view sjisName);
 // Whether a face of exactly this family name (Shift-JIS) is installed.
 bool faceInstalled(std::string_view sjisName);
 // The installed faces with Japanese coverage whose name (Shift-JIS) holds a

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "screens/config_screen.h"
 #include "presentation/backlog.h"
 #include "presentation/layers.h"
 #include "presentation/manga_symbols.h"
@@ -39,7 +40,7 @@ LayoutParams layoutParams(const Engine& e) {
     p.linePitch = sv(e, sysval::LinePitch);
     p.indent = indentSetting(e);
     p.faceIndent = e.message.faceIndent;
-    p.textSpeed = e.vars.g[setting::TextSpeed];
+    p.textSpeed = textSpeedInUse(e);
     p.skip = e.message.skip != 0;
     p.hurry = (e.shell.mouseButtons & ButtonRight) != 0 || e.shell.ctrlHeld != 0;
     p.fontSize = e.glyphs.style.size;

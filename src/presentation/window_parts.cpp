@@ -1,4 +1,5 @@
 #include "presentation/window_parts.h"
+#include "screens/system_menu.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -305,6 +306,19 @@ void recreateWindowGraphics(Engine& e) {
         remake(*p);
     for (WindowPicture& p : w.sideMenuPictures) remake(p);
     recreateBacklogPictures(e);
+}
+
+int sideMenuImage(Engine& e, SideMenuPicture which) {
+    // The pictures are kept in the order BASE, CLICK, NONE, ON, OFF.
+    size_t k = 0;
+    switch (which) {
+    case SideMenuPicture::Base: k = 0; break;
+    case SideMenuPicture::Click: k = 1; break;
+    case SideMenuPicture::None: k = 2; break;
+    case SideMenuPicture::On: k = 3; break;
+    case SideMenuPicture::Off: k = 4; break;
+    }
+    return e.windowParts.sideMenuPictures[k].image;
 }
 
 } // namespace qarn

@@ -892,4 +892,10 @@ void RebuildViewerGraphics(Engine& e) {
     for (ViewerPicture& t : v.titles) makeDrawable(e, t);
 }
 
+bool cgViewOpen(Engine& e) { return e.viewer.open && e.viewer.cg.open; }
+
+void leaveCgView(Engine& e) {
+    if (cgViewOpen(e)) closeCgView(e);
+}
+
 } // namespace qarn

@@ -64,6 +64,7 @@ bool loadGlobalData(Engine& e) {
         return true;
     }
     applyGlobalData(e.vars, gd.extras, *bytes);
+    clampSettings(e.vars.g);
     return true;
 }
 

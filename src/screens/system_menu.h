@@ -86,9 +86,9 @@ namespace qarn {
 // The side-menu pictures the window parts load: base, off, none, on, click.
 enum class SideMenuPicture : int { Base, Off, None, On, Click };
 // The pixel image of a side-menu picture (owned by the window parts), or -1.
-inline int sideMenuImage(Engine& e, SideMenuPicture) { QARN_NOT_BUILT(e, "sideMenuImage"); return -1; }
-// The CG view of the extras viewer: whether it is open, and leaving it.
-inline bool cgViewOpen(Engine& e) { QARN_NOT_BUILT(e, "cgViewOpen"); return false; }
-inline void leaveCgView(Engine& e) { QARN_NOT_BUILT(e, "leaveCgView"); }
+int sideMenuImage(Engine& e, SideMenuPicture which);
+// The picture view of the extras viewer: whether it is open, and leaving it.
+bool cgViewOpen(Engine& e);
+void leaveCgView(Engine& e);
 
 } // namespace qarn

@@ -64,7 +64,7 @@ bool pollMenuBar(Engine& e) {
         return true;
     }
     if (menuChosen(e, Settings)) {
-        OpenConfig(e);
+        OpenConfig(e, true);
         return true;
     }
     if (menuChosen(e, Quit) || menuChosen(e, QuitGame)) {

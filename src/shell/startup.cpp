@@ -108,6 +108,13 @@ void chooseFontFace(Engine& e) {
     std::string face = sjisLiteral(e.config.defaultFont == FontGothic ? "ＭＳ ゴシック" : "ＭＳ 明朝");
     if (e.config.preferMeiryo && fontFaceInstalled(e, sjisLiteral("メイリオ"))) face = sjisLiteral("メイリオ");
     s.fontFace = s.fontName.empty() ? face : s.fontName;
+    // A chosen face that is no longer installed gives way to the default
+    // one (the names of the data's own faces always map to one).
+    if (!s.fontName.empty() && s.fontName != face && !knownFaceName(s.fontName) && !fontFaceInstalled(e, s.fontName)) {
+        std::fprintf(stderr, "qarn: the font \"%s\" is not installed; using the default face\n",
+                     toUtf8(s.fontName).c_str());
+        s.fontFace = face;
+    }
     s.glyphCellWidth = s.fontSize + 12;
     s.glyphCellHeight = s.fontSize + 22;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "screens/config_screen.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
 #include "presentation/layers.h"
@@ -400,6 +401,31 @@ void appendSaveState(std::string& out, const Engine& e) {
     out += "\n  },\n";
 }
 
+// The configuration screen: open, page, hovered button and part, the slider
+// held, the font chooser, the text speed in use, and the settings G the
+// screen has changed since it opened (from -> to).
+void appendConfigState(std::string& out, const Engine& e) {
+    const ConfigScreenState& c = e.configScreen;
+    const bool open = e.game.overlay == OverlayConfig;
+    out += "  \"configScreen\": {\"open\": " + std::string(open ? "true" : "false") +
+           ", \"page\": " + std::to_string(c.page) + ", \"hovered\": " + std::to_string(c.hovered - 1) +
+           ", \"part\": " + std::to_string(c.hoveredPart) + ", \"dragging\": " + std::to_string(c.dragging) +
+           ", \"fontChooser\": " + std::string(c.fonts.open ? "true" : "false") +
+           ", \"fontList\": [" + std::to_string(c.fonts.x) + ", " + std::to_string(c.fonts.y) + ", " +
+           std::to_string(c.fonts.names.size()) + "], \"fontRebuilds\": " + std::to_string(c.fontRebuilds) +
+           ", \"textSpeedInUse\": " + std::to_string(textSpeedInUse(e)) + ", \"fontFace\": ";
+    appendJsonString(out, toUtf8(e.settings.fontFace));
+    out += ", \"changed\": {";
+    bool first = true;
+    for (size_t n = 0; open && n < c.cancelCopy.size(); ++n) {
+        if (c.cancelCopy[n] == e.vars.g[n]) continue;
+        out += std::string(first ? "" : ", ") + "\"G" + std::to_string(n) + "\": [" + std::to_string(c.cancelCopy[n]) +
+               ", " + std::to_string(e.vars.g[n]) + "]";
+        first = false;
+    }
+    out += "}},\n";
+}
+
 // The manga symbols: per slot the name, state, frame, program position and
 // the hold on the story.
 void appendSymbolState(std::string& out, const Engine& e) {
@@ -618,6 +644,7 @@ std::string stateDumpJson(const Engine& e) {
     appendMessageWindowState(out, e);
     appendWindowPartsState(out, e);
     appendSaveState(out, e);
+    appendConfigState(out, e);
     appendSymbolState(out, e);
     appendStaffRollState(out, e);
     appendSoundState(out, e);

@@ -4,35 +4,35 @@
 #include <cstdlib>
 
 #include "devtools/not_built.h"
-#include "screens/config_screen.h"
-#include "screens/extras_viewer.h"
 #include "support/test_engine.h"
 
 namespace qarn {
 namespace {
+
+// Hooks of a subsystem that is not there, as its header would mark them.
+void firstHook(Engine& e) { QARN_NOT_BUILT(e, "firstHook"); }
+void secondHook(Engine& e) { QARN_NOT_BUILT(e, "secondHook"); }
+bool hookWithResult(Engine& e) {
+    QARN_NOT_BUILT(e, "hookWithResult");
+    return false;
+}
 
 TEST(NotBuilt, EachHookIsNamedOncePerEngineAndOnlyWhenAsked) {
     test::TestEngine quiet, loud, other;
     loud->notBuilt.on = other->notBuilt.on = true;
     testing::internal::CaptureStderr();
     for (Engine* e : {quiet.engine.get(), loud.engine.get(), loud.engine.get()}) {
-        viewerMove(*e);
-        viewerFrame(*e);
-        viewerMove(*e);
+        firstHook(*e);
+        secondHook(*e);
+        firstHook(*e);
     }
-    viewerRelease(*other, 0);
+    hookWithResult(*other);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qarn: not built yet: viewerMove\n"
-              "qarn: not built yet: viewerFrame\n"
-              "qarn: not built yet: viewerRelease\n");
+              "qarn: not built yet: firstHook\n"
+              "qarn: not built yet: secondHook\n"
+              "qarn: not built yet: hookWithResult\n");
     EXPECT_TRUE(quiet->notBuilt.reported.empty());
     EXPECT_EQ(loud->notBuilt.reported.size(), 2u);
-}
-
-TEST(NotBuilt, HooksWithoutTheirSubsystemSayNothingHappened) {
-    test::TestEngine e;
-    EXPECT_FALSE(voiceContinuesAfterClick(*e)) << "no configuration screen: the default setting";
-    EXPECT_FALSE(wheelOpensBacklogScreen(*e));
 }
 
 TEST(NotBuilt, TheEnvironmentVariableDecides) {
