@@ -6,15 +6,15 @@
 #include "support/run_process.h"
 
 // The demo waits for a click at the ends of its pages from about frames 70,
-// 225, 275, 345, 395, 465 and 515 on, opens the choice at dawn at 615 and
-// waits after its answer from 685; the credits end near 1275. Each input
-// comes 20 frames into its wait.
-#define FRAMES "1400"
-#define EVENTS                                                                                                \
-    "90 click left\n245 click left\n295 click left\n365 click left\n415 click left\n485 click left\n"     \
-    "535 click left\n"                                                                                       \
-    "635 key down\n645 key enter\n"                                                                          \
-    "705 click left\n"
+// 230, 300, 380, 490, 540, 610, 660, 730 and 780 on, opens the choice at
+// dawn at 880 and waits after its answer from 935; the credits end about
+// 650 frames after the choice. Each click comes 20 frames into its wait.
+#define FRAMES "1800"
+#define EVENTS                                                                                           \
+    "90 click left\n250 click left\n320 click left\n400 click left\n510 click left\n560 click left\n" \
+    "630 click left\n680 click left\n750 click left\n800 click left\n"                                 \
+    "890 key down\n900 key enter\n"                                                                     \
+    "955 click left\n"
 
 namespace qarn {
 namespace {

@@ -253,6 +253,11 @@ TEST_F(SaveGame, TheMessageTheBacklogTheSymbolAndTheMaskComeBackAfterALoad) {
 TEST_F(SaveGame, KilledWhileSavingLeavesEveryFileWhole) {
     std::string events;
     for (int f = 10; f < 2000; f += 2) events += std::to_string(f) + " key s\n";
+    // A whole run fills the quick-save ring first (each quick save shows its
+    // "done" message for 32 frames, so a killed run rarely saves twice); the
+    // killed runs then rotate a full ring.
+    ASSERT_EQ(play(events.substr(0, events.find("400 key s")), 420).result.exitCode, 0);
+    ASSERT_TRUE(fs::exists(saves() / "save10.sav"));
     writeFile(home / "events.txt", events);
     std::mt19937 random(12345);
     for (int run = 0; run < 100; ++run) {

@@ -130,8 +130,8 @@ TEST_F(WindowParts, EachQuickButtonHasItsEffect) {
         {4, {"\"lastAction\": \"quick save\""}},
         {6, {"\"overlay\": 5,"}},
         {7, {"\"overlay\": 5,"}},
-        {8, {"not built yet: OpenConfig"}},
-        {10, {"not built yet: OpenConfirm"}},
+        {8, {"\"overlay\": 4,", "\"open\": true"}},
+        {10, {"\"dialog\": 3,"}}, // return to the title, asked first
         {kGap, {"\"overlay\": 0,", "\"hovered\": 0,"}},
         {15, {"\"overlay\": 0,", "\"panic\": false"}}, // no PANIC.BMP in the game folder
     };
@@ -167,11 +167,12 @@ TEST_F(WindowParts, QuickSaveThenQuickLoadReturnsToTheSavedPage) {
     ASSERT_TRUE(dumps("\"lastAction\": \"quick save\"")) << json;
     EXPECT_EQ(value("\n    \"shown\": "), "    \"shown\": \"あいうえお\",");
     const std::string saved = value("\n  \"line\": ");
-    const std::string pages = "39 move 300 420\n40 click left\n45 click left\n";
-    play(60, clickOn(30, 4) + pages);
+    // The quick save's "done" message takes the clicks for its 32 frames.
+    const std::string pages = "79 move 300 420\n80 click left\n85 click left\n";
+    play(100, clickOn(30, 4) + pages);
     EXPECT_NE(value("\n  \"line\": "), saved) << "the pages went on";
     EXPECT_TRUE(dumps("\"backlog\": 2,"));
-    play(80, clickOn(30, 4) + pages + clickOn(60, 5));
+    play(140, clickOn(30, 4) + pages + clickOn(100, 5));
     EXPECT_TRUE(dumps("\"lastAction\": \"load 1\"")) << json;
     // The saved page is back in the window, and the backlog as it was.
     EXPECT_EQ(value("\n    \"shown\": ").rfind("    \"shown\": \"あいうえお", 0), 0u) << json;
@@ -187,10 +188,19 @@ TEST_F(WindowParts, TheBacklogReviewAndListShowPastEntries) {
     EXPECT_TRUE(dumps("\"overlay\": 3,"));
     // Stepping older, then newer past the newest entry: the present again.
     play(40, pages);
-    const std::string present = json.substr(json.find("\"layers\""), json.find("\"windowParts\"") - json.find("\"layers\""));
+    // The layers and the message window as the dump shows them.
+    auto scene = [&] {
+        std::string out;
+        for (const char* key : {"\n  \"layers\": ", "\n  \"messageWindow\": "}) {
+            const size_t at = json.find(key);
+            if (at != std::string::npos) out += json.substr(at, json.find("\n  \"", at + 4) - at);
+        }
+        return out;
+    };
+    const std::string present = scene();
     play(40, pages + "30 wheel 1\n32 wheel 1\n34 wheel -1\n36 wheel -1\n");
     EXPECT_TRUE(dumps("\"view\": \"none\"")) << json;
-    EXPECT_EQ(json.substr(json.find("\"layers\""), json.find("\"windowParts\"") - json.find("\"layers\"")), present);
+    EXPECT_EQ(scene(), present);
     // The list by Backspace: the speaker row carries the first voice, the
     // next row the second.
     play(40, pages + "30 key backspace\n");

@@ -48,8 +48,10 @@ TEST(MessageWindow, AWaitTagHoldsTheTextForItsFrames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rightHeld);
         Window w({"あ[W 160]い"});
-        // The right button is the game's own (G66 = 3), so its press opens no menu.
+        // The right button is the game's own (G66 = 3) with no action chosen,
+        // so its press opens nothing.
         w.e.vars.g[setting::RightClickAction] = 3;
+        w.e.config.systemMenuOption = 3;
         if (c.rightHeld) w.te.platform.setButtons(ButtonRight);
         ASSERT_GT(w.framesUntilText(), 0);
         ASSERT_EQ(w.m.layout.items.size(), 3u);
