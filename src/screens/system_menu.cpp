@@ -8,6 +8,7 @@
 
 #include "engine.h"
 #include "platform/menu_font.h"
+#include "presentation/backlog.h"
 #include "presentation/layers.h"
 #include "presentation/message_window.h"
 #include "presentation/text_writers.h"
@@ -564,6 +565,20 @@ void ReadSystemDefinitions(Engine& e) {
     if (loadScriptEntry(e, "_system", kDefinitionsSlot) == 0)
         readSystemLines(s.definition, e.scriptSlots[kDefinitionsSlot].strings);
     soundDefinitionsFrom(s.definition, e.sound.definitions);
+    // What the window parts and the backlog list take from it (read before
+    // the window parts are built at start-up).
+    const SystemDefinition& d = s.definition;
+    WindowPartsState& w = e.windowParts;
+    w.style = d.quickButtonType;
+    w.hoverOffsetX = d.quickButtonHover.dx;
+    w.hoverOffsetY = d.quickButtonHover.dy;
+    w.sideMenu = d.sideMenuOn();
+    BacklogState& b = e.backlog;
+    b.exitX1 = d.backlogExit.x1, b.exitY1 = d.backlogExit.y1, b.exitX2 = d.backlogExit.x2, b.exitY2 = d.backlogExit.y2;
+    auto byte = [](int32_t v) { return uint32_t(std::clamp(v, 0, 255)); };
+    b.pageColour = byte(d.backlogDark.a) << 24 | byte(d.backlogDark.r) << 16 | byte(d.backlogDark.g) << 8 |
+                   byte(d.backlogDark.b);
+    b.overlayMode = d.backlogType;
 }
 
 bool menuBarSwitchedOff(Engine& e) { return sys(e).definition.sideMenuOn(); }
