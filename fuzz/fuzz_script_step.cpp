@@ -81,3 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+// Fontconfig keeps its caches for the life of the process; the commands that
+// look up installed faces reach it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
