@@ -362,7 +362,7 @@ size_t symbolSplit(const std::string& name) {
     return std::string::npos;
 }
 
-// The picture or set part of a sprite name, and its symbol specification.
+// The picture or set part of a sprite name, and the symbol named after its "@".
 std::string pictureOfSpriteName(const std::string& name) { return name.substr(0, symbolSplit(name)); }
 std::string symbolOfSpriteName(const std::string& name) {
     const size_t at = symbolSplit(name);
