@@ -6,12 +6,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "engine.h"
 #include "platform/graphics/graphics.h"
+#include "platform/headless_platform.h"
 
 namespace qarn::bench {
+
+// A headless engine with a w x h screen: where every engine-level case starts.
+struct ScreenEngine {
+    HeadlessPlatform platform;
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>(platform);
+    Engine& e = *engine;
+    ScreenEngine(int w, int h) {
+        e.shell.screenWidth = w;
+        e.shell.screenHeight = h;
+        e.graphics.resize(w, h);
+    }
+};
 
 // The fastest of 50 copies of a w x h back buffer's bytes, measured again by
 // each case just before its draws, so that both meet the same load on a

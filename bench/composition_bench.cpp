@@ -47,16 +47,9 @@ struct Scene {
     std::vector<Piece> backgroundParts, sprites, overlay, objects, window;
 };
 
-struct SceneEngine {
-    HeadlessPlatform platform;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(platform);
-    Engine& e = *engine;
+struct SceneEngine : bench::ScreenEngine {
     Scene scene;
-    SceneEngine() {
-        e.shell.screenWidth = kW;
-        e.shell.screenHeight = kH;
-        e.graphics.resize(kW, kH);
-    }
+    SceneEngine() : ScreenEngine(kW, kH) {}
     CacheEntry& entry(LayerCache cache, int index, int graphic, int x, int y) {
         CacheEntry* c = cacheEntry(e, cache, index);
         c->name = "P" + std::to_string(index);

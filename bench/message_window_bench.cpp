@@ -20,14 +20,8 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-struct WindowEngine {
-    HeadlessPlatform platform;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(platform);
-    Engine& e = *engine;
-    WindowEngine() {
-        e.shell.screenWidth = kW;
-        e.shell.screenHeight = kH;
-        e.graphics.resize(kW, kH);
+struct WindowEngine : bench::ScreenEngine {
+    WindowEngine() : ScreenEngine(kW, kH) {
         GlyphStyle& st = e.glyphs.style;
         st.faceName = fromUtf8("ＭＳ 明朝").value();
         st.size = 24;

@@ -39,14 +39,8 @@ std::vector<std::string> longestBlock() {
     return lines;
 }
 
-struct SymbolEngine {
-    HeadlessPlatform platform;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(platform);
-    Engine& e = *engine;
-    SymbolEngine() {
-        e.shell.screenWidth = kW;
-        e.shell.screenHeight = kH;
-        e.graphics.resize(kW, kH);
+struct SymbolEngine : bench::ScreenEngine {
+    SymbolEngine() : ScreenEngine(kW, kH) {
         const std::vector<std::string> block = longestBlock();
         for (int slot = 0; slot < kSymbolSlots; ++slot) {
             applySymbolDefinition(e, block, "LONG", slot, false);

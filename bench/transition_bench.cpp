@@ -19,15 +19,9 @@ namespace {
 
 constexpr int kW = 1024, kH = 768;
 
-struct FxBench {
-    HeadlessPlatform platform;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(platform);
-    Engine& e = *engine;
+struct FxBench : bench::ScreenEngine {
     int scene = -1;
-    explicit FxBench(benchmark::State& state) {
-        e.shell.screenWidth = kW;
-        e.shell.screenHeight = kH;
-        e.graphics.resize(kW, kH);
+    explicit FxBench(benchmark::State& state) : ScreenEngine(kW, kH) {
         e.graphics.setKernelLevel(static_cast<draw::KernelLevel>(state.range(0)));
         scene = bench::makePicture(e.graphics, kW, kH, false, 5);
         e.graphics.draw(0, 0, bench::makePicture(e.graphics, kW, kH, false, 6), false);

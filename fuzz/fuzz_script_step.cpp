@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "platform/headless_platform.h"
+#include "fuzz_engine.h"
 #include "presentation/composition.h"
 #include "script/interpreter.h"
 #include "script/setting_values.h"
@@ -16,15 +15,7 @@
 #include "engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static qarn::HeadlessPlatform platform;
-    static auto engine = [] {
-        auto made = std::make_unique<qarn::Engine>(platform);
-        made->shell.screenWidth = 64;
-        made->shell.screenHeight = 48;
-        made->graphics.resize(64, 48);
-        return made;
-    }();
-    qarn::Engine& e = *engine;
+    qarn::Engine& e = qarn::fuzz::sharedEngine(64, 48);
     if (size < 2) return 0;
     const uint8_t flags = data[0];
     data += 1;

@@ -4,25 +4,16 @@
 // rest is the block (lines separated by '\n') under the label ":F".
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine.h"
 #include "fuzz_lines.h"
-#include "platform/headless_platform.h"
+#include "fuzz_engine.h"
 #include "presentation/manga_symbols.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static qarn::HeadlessPlatform platform;
-    static auto engine = [] {
-        auto e = std::make_unique<qarn::Engine>(platform);
-        e->shell.screenWidth = 320;
-        e->shell.screenHeight = 240;
-        e->graphics.resize(320, 240);
-        return e;
-    }();
-    qarn::Engine& e = *engine;
+    qarn::Engine& e = qarn::fuzz::sharedEngine(320, 240);
     if (size < 1) return 0;
     const uint8_t flags = data[0];
     const int slot = flags % qarn::kSymbolSlots;

@@ -77,11 +77,7 @@ struct MessageGame : testing::Test, test::HeadlessHome {
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
         test::addShotArguments(args, home.path(), shotFrames);
-        if (!events.empty()) {
-            writeFile(home / "events.txt", events);
-            args.push_back("--events");
-            args.push_back((home / "events.txt").string());
-        }
+        test::addEventsArgument(args, home.path(), events);
         args.push_back(game.string());
         auto run = test::runProcess(QARN_BIN, args, env());
         ASSERT_EQ(run.exitCode, 0) << run.err;

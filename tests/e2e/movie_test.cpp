@@ -10,6 +10,7 @@
 #include "support/headless_home.h"
 #include "support/movie_maker.h"
 #include "support/run_process.h"
+#include "support/screenshots.h"
 #include "support/sound_maker.h"
 
 namespace qarn {
@@ -38,27 +39,14 @@ struct AnimGame : testing::Test, test::HeadlessHome {
         ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
         std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--audio-out",
                                          (home / "mix.wav").string(), "--dump-state", (home / "s.json").string()};
-        for (int f : shotFrames) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(f) + ":" + (home / ("shot" + std::to_string(f) + ".png")).string());
-        }
-        if (!events.empty()) {
-            writeFile(home / "events.txt", events);
-            args.push_back("--events");
-            args.push_back((home / "events.txt").string());
-        }
+        test::addShotArguments(args, home.path(), shotFrames);
+        test::addEventsArgument(args, home.path(), events);
         args.push_back(game.string());
         auto run = test::runProcess(QARN_BIN, args, env());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         json = readFile(home / "s.json");
         wav = readFile(home / "mix.wav");
-        shots.clear();
-        for (int f : shotFrames) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(f) + ".png"));
-            auto img = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(img) << f;
-            shots.push_back(std::move(*img));
-        }
+        ASSERT_EQ(test::readShots(home.path(), shotFrames, shots), -1) << "a screenshot is missing";
     }
     // The colour at the centre of a shot, as 0xRRGGBB.
     uint32_t centre(size_t shot) const {

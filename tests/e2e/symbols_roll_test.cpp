@@ -9,6 +9,7 @@
 #include "platform/graphics/image_files.h"
 #include "support/game_fixture.h"
 #include "support/run_process.h"
+#include "support/screenshots.h"
 #include "support/source_game.h"
 
 namespace qarn {
@@ -38,26 +39,13 @@ struct SymbolGame : testing::Test, test::SourceGame {
         if (HasFatalFailure()) return;
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(shotFrames[i]) + ":" + (home / ("shot" + std::to_string(i) + ".png")).string());
-        }
-        if (!events.empty()) {
-            writeFile(home / "events.txt", events);
-            args.push_back("--events");
-            args.push_back((home / "events.txt").string());
-        }
+        test::addShotArguments(args, home.path(), shotFrames);
+        test::addEventsArgument(args, home.path(), events);
         args.push_back(game.string());
         auto run = test::runProcess(QARN_BIN, args, env());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         json = readFile(dump);
-        shots.clear();
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(i) + ".png"));
-            auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(shot);
-            shots.push_back(std::move(*shot));
-        }
+        ASSERT_EQ(test::readShots(home.path(), shotFrames, shots), -1) << "a screenshot is missing";
     }
     uint32_t at(size_t shot, int x, int y) const {
         const DecodedImage& s = shots[shot];

@@ -20,6 +20,7 @@
 #include "support/headless_home.h"
 #include "support/rgb.h"
 #include "support/run_process.h"
+#include "support/screenshots.h"
 
 namespace qarn {
 namespace {
@@ -110,25 +111,13 @@ struct TransitionGame : testing::Test, test::HeadlessHome {
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--refresh-hz",
                                       std::to_string(hz), "--dump-state", dump};
-        for (int f : shots) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(f) + ":" + (home / ("shot" + std::to_string(f) + ".png")).string());
-        }
-        if (!events.empty()) {
-            writeFile(home / "events.txt", events);
-            args.push_back("--events");
-            args.push_back((home / "events.txt").string());
-        }
+        test::addShotArguments(args, home.path(), shots);
+        test::addEventsArgument(args, home.path(), events);
         args.push_back(game.string());
         auto result = test::runProcess(QARN_BIN, args, env());
         EXPECT_EQ(result.exitCode, 0) << result.err;
         r.json = readFile(dump);
-        for (int f : shots) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(f) + ".png"));
-            auto image = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            EXPECT_TRUE(image) << "frame " << f;
-            if (image) r.shots.emplace(f, std::move(*image));
-        }
+        EXPECT_EQ(test::readShots(home.path(), shots, r.shots), -1) << "a screenshot is missing";
         return r;
     }
 };

@@ -13,6 +13,7 @@
 #include "support/game_fixture.h"
 #include "support/headless_home.h"
 #include "support/run_process.h"
+#include "support/screenshots.h"
 
 namespace qarn::test {
 
@@ -32,22 +33,13 @@ struct HeadlessPlay {
         const std::filesystem::path& home = h.home.path();
         const std::string dump = (home / "state.json").string();
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--dump-state", dump};
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            args.push_back("--screenshot");
-            args.push_back(std::to_string(shotFrames[i]) + ":" + (home / ("shot" + std::to_string(i) + ".png")).string());
-        }
-        writeFile(home / "events.txt", events);
-        args.insert(args.end(), {"--events", (home / "events.txt").string(), game.string()});
+        addShotArguments(args, home, shotFrames);
+        addEventsArgument(args, home, events);
+        args.push_back(game.string());
         auto result = runProcess(QARN_BIN, args, h.env());
         ASSERT_EQ(result.exitCode, 0) << result.err;
         json = readFile(dump);
-        shots.clear();
-        for (size_t i = 0; i < shotFrames.size(); ++i) {
-            const std::string bytes = readFile(home / ("shot" + std::to_string(i) + ".png"));
-            auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ASSERT_TRUE(shot);
-            shots.push_back(std::move(*shot));
-        }
+        ASSERT_EQ(readShots(home, shotFrames, shots), -1) << "a screenshot is missing";
     }
 };
 

@@ -37,4 +37,27 @@ inline int readShots(const std::filesystem::path& dir, const std::vector<int>& f
     return -1;
 }
 
+// The same pictures in the order of `frames` (a frame listed twice comes twice).
+inline int readShots(const std::filesystem::path& dir, const std::vector<int>& frames,
+                     std::vector<DecodedImage>& shots) {
+    shots.clear();
+    for (int f : frames) {
+        const std::string bytes = readFile(shotPath(dir, f));
+        auto shot = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+        if (!shot) return f;
+        shots.push_back(std::move(*shot));
+    }
+    return -1;
+}
+
+// "--events FILE" for scripted input written to "events.txt" in the folder;
+// nothing when there is none.
+inline void addEventsArgument(std::vector<std::string>& args, const std::filesystem::path& dir,
+                              const std::string& events) {
+    if (events.empty()) return;
+    writeFile(dir / "events.txt", events);
+    args.push_back("--events");
+    args.push_back((dir / "events.txt").string());
+}
+
 } // namespace qarn::test
