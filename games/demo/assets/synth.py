@@ -148,13 +148,13 @@ def snare(f, d, v):
     t = secs(n)
     noise = highpass(rng.uniform(-1, 1, n), 1200)
     x = 0.8 * noise * np.exp(-t * 18) + 0.5 * np.sin(TAU * 190 * t) * np.exp(-t * 25)
-    return 0.45 * v * x
+    return 0.6 * v * x
 
 
 def hat(f, d, v):
     n = int(0.06 * RATE)
     t = secs(n)
-    return 0.16 * v * highpass(rng.uniform(-1, 1, n), 6000) * np.exp(-t * 70)
+    return 0.45 * v * highpass(rng.uniform(-1, 1, n), 6000) * np.exp(-t * 70)
 
 
 def timpani(f, d, v):
@@ -364,7 +364,7 @@ def battle():
             "Em", "C", "D", "B", "C", "D", "Em", "Em", "C", "D", "B", "B"]
     L = Loop(144, len(prog))
     drive = [(i * 0.5, 0.4, 12 if i % 4 == 2 else 0) for i in range(8)]
-    chords_and_bass(L, prog, pad_inst="power", pad_vel=0.0, bass_pattern=drive, bass_vel=0.8)
+    chords_and_bass(L, prog, pad_inst="power", pad_vel=0.0, bass_pattern=drive, bass_vel=0.6)
     for bar, sym in enumerate(prog):
         root, _ = chord(sym)
         for off in (0, 1.5, 3):
@@ -379,7 +379,7 @@ def battle():
                      "B5:1 G5:0.5 E5:0.5 B5:1 E6:1 E6:1 D6:0.5 C6:0.5 B5:1 G5:1 "
                      "A5:1 B5:0.5 A5:0.5 F#5:1 D5:1 B4:1 D#5:1 F#5:1 A5:1 "
                      "G5:2 E5:2 F#5:2 A5:2 G5:1 F#5:1 E5:1 B4:1 E5:4 "
-                     "C6:2 B5:1 G5:1 A5:2 F#5:1 D5:1 D#5:2 F#5:2 B5:2 r:2", 0.8)
+                     "C6:2 B5:1 G5:1 A5:2 F#5:1 D5:1 D#5:2 F#5:2 B5:2 r:2", 1.2)
     return normalise(reverb(L.buf, 1.0, 0.15), rms=0.15)
 
 
