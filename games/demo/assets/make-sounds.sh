@@ -7,8 +7,9 @@
 #                                       music archive qn_bgm.qnd; the engine
 #                                       streams it only when the game folder
 #                                       has no qn_ogm.qnd
-#   qn_se/NAME.ogg                      effects and loops (BELL, WAVES, ...)
-#                                       and the system sounds SSE01-SSE09
+#   qn_se/NAME.ogg                      effects and loops (BELL, WAVES, ...),
+#                                       the system sounds SSE01-SSE09 and
+#                                       the test sounds SE_TEST, LPSE_TEST
 # Needs /usr/bin/python3 with numpy, a C compiler with libvorbis, and the qnd
 # of a build (QARN_BUILD_DIR, default build/ of the checkout). The outputs
 # are checked in, so a build of the demo needs none of these.

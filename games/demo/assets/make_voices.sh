@@ -2,7 +2,8 @@
 # Makes the demo's voices with espeak-ng (its Japanese voice; the lines are
 # given in kana, which it reads) into qn_cv/NAME.ogg, and the background
 # voice BGV01 (a murmur of the harbour crowd, looped by BGCV and the
-# configuration's test button). Needs espeak-ng, /usr/bin/python3 with numpy
+# configuration's test button), and the test voices of the configuration
+# screen (CV_TEST, and NAME_TEST for the voice filters AKA, GEN and KAI). Needs espeak-ng, /usr/bin/python3 with numpy
 # and a C compiler with libvorbis. The outputs are checked in.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,6 +24,10 @@ lines=(
   "AKA003|ja+f4|74|160|みなと、まけないで！"
   "AKA003X|ja+f4|74|160|まけないで！"
   "GEN002|ja+m3|22|120|あかりが、もどった。ありがとう"
+  "CV_TEST|ja+f4|70|150|ぼいすの、てすとです"
+  "AKA_TEST|ja+f4|70|150|あかりのこえです"
+  "GEN_TEST|ja+m3|22|125|げんぞうのこえじゃ"
+  "KAI_TEST|ja+m1|45|165|かいのこえだ"
 )
 for l in "${lines[@]}"; do
   IFS='|' read -r name voice pitch speed text <<<"$l"

@@ -423,8 +423,8 @@ def lfo(n, cycles, phase=0.0):
     return np.sin(TAU * cycles * np.arange(n) / n + phase)
 
 
-def waves():
-    n = 8 * RATE
+def waves(seconds=8):
+    n = seconds * RATE
     surf = lowpass(noise(n), 700) * (0.45 + 0.55 * np.maximum(0, lfo(n, 2)) ** 2)
     hiss = highpass(lowpass(noise(n), 3500), 1200) * np.maximum(0, lfo(n, 2, -0.6)) ** 4
     wash = lowpass(noise(n), 250) * (0.7 + 0.3 * lfo(n, 1, 1.0))
@@ -573,6 +573,9 @@ SYSTEM = {
     "SSE05": lambda: whoosh(True),                      # a screen opens
     "SSE06": lambda: whoosh(False),                     # a screen closes
     "SSE09": lambda: blip([1760], 0.07, 70, 0.4),       # quick button
+    # The test sounds of the configuration screen's old layout.
+    "SE_TEST": lambda: blip([660, 880, 1320], 0.6, 8),
+    "LPSE_TEST": lambda: waves(4),
 }
 
 MUSIC = {"BGM01": title, "BGM02": harbour, "BGM03": storm, "BGM04": battle, "BGM05": dawn}
