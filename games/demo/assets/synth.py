@@ -105,11 +105,16 @@ def epiano(f, d, v):
     return 0.2 * v * x * env(n, 0.004, 0.3)
 
 
+def sung(f, n, depth, rate, onset):
+    """The phase of a tone whose vibrato grows in over `onset` seconds."""
+    t = secs(n)
+    vib = 1 + depth * np.sin(TAU * rate * t) * np.minimum(1, t / onset)
+    return TAU * f * np.cumsum(vib) / RATE
+
+
 def flute(f, d, v):
     n = int((d + 0.15) * RATE)
-    t = secs(n)
-    vib = 1 + 0.005 * np.sin(TAU * 5.0 * t) * np.minimum(1, t / 0.4)
-    phase = TAU * f * np.cumsum(vib) / RATE
+    phase = sung(f, n, 0.005, 5.0, 0.4)
     x = np.sin(phase) + 0.18 * np.sin(2 * phase) + 0.06 * np.sin(3 * phase)
     x += 0.02 * rng.uniform(-1, 1, n)
     return 0.2 * v * x * env(n, 0.07, 0.15)
@@ -117,9 +122,7 @@ def flute(f, d, v):
 
 def lead(f, d, v):
     n = int((d + 0.05) * RATE)
-    t = secs(n)
-    vib = 1 + 0.004 * np.sin(TAU * 6.0 * t) * np.minimum(1, t / 0.3)
-    phase = TAU * f * np.cumsum(vib) / RATE
+    phase = sung(f, n, 0.004, 6.0, 0.3)
     x = np.zeros(n)
     for k in range(1, 12, 2):
         if k * f >= 5000:
