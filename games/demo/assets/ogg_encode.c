@@ -1,5 +1,6 @@
 /* Encodes a 16-bit PCM WAVE file (as synth.py writes them) to Ogg Vorbis
-   with libvorbisenc. Usage: ogg_encode IN.wav OUT.ogg */
+   with libvorbisenc. Usage: ogg_encode IN.wav OUT.ogg [QUALITY]
+   (QUALITY from -0.1 to 1.0, 0.3 when not given) */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,7 +12,9 @@ static void put(FILE* f, ogg_page* p) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
+    const float quality = argc == 4 ? (float)atof(argv[3]) : 0.3f;
+    if (quality < -0.1f || quality > 1.0f) return 2;
     FILE* in = fopen(argv[1], "rb");
     if (!in) return 1;
     unsigned char head[44];
@@ -20,7 +23,7 @@ int main(int argc, char** argv) {
     vorbis_info vi; vorbis_comment vc; vorbis_dsp_state vd; vorbis_block vb;
     ogg_stream_state os; ogg_page og; ogg_packet op, h1, h2, h3;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) return 1;
+    if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) return 1;
     vorbis_comment_init(&vc);
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
