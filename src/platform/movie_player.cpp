@@ -252,10 +252,17 @@ struct MoviePlayer::Impl {
     }
 };
 
+// FFmpeg's warnings about streams it decodes anyway (timestamps of discarded
+// samples and the like) would reach the player's terminal on every movie;
+// its errors still do. The level is the library's own, set the same way by
+// every open.
+static void keepLibraryWarningsQuiet() { av_log_set_level(AV_LOG_ERROR); }
+
 MoviePlayer::MoviePlayer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MoviePlayer::~MoviePlayer() = default;
 
 std::unique_ptr<MoviePlayer> MoviePlayer::openFile(const std::string& path, std::string& error) {
+    keepLibraryWarningsQuiet();
     auto impl = std::make_unique<Impl>();
     if (avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr) < 0) {
         error = "cannot open the movie " + path;
@@ -266,6 +273,7 @@ std::unique_ptr<MoviePlayer> MoviePlayer::openFile(const std::string& path, std:
 }
 
 std::unique_ptr<MoviePlayer> MoviePlayer::openMemory(std::string_view bytes, std::string& error) {
+    keepLibraryWarningsQuiet();
     auto impl = std::make_unique<Impl>();
     impl->memory.bytes = bytes;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
