@@ -10,7 +10,7 @@ HP,300
 GUARD_TIME,300
 CHG_MAX,100
 ; Charge gained per tick (two frames), and lost per tick while guarding.
-CHG,2,3
+CHG,2,1
 ATK_POW,30,70,120,180,300
 ; The shade's picture while a blow of level 1-5 hurts it, and for how long.
 ATK_DAMAGE,BT_SHADE_HIT,BT_SHADE_HIT,BT_SHADE_HIT,BT_SHADE_HIT,BT_SHADE_HIT
