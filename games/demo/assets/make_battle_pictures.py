@@ -8,12 +8,14 @@ and hit poses, and the frames of the battle's symbols.
 
 Writes into games/demo/pictures/. Needs python3-numpy."""
 import os
-import struct
-import zlib
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from shape_pictures import Picture, smooth_noise, text_width, write  # noqa: E402
+
 OUT = os.path.join(HERE, "..", "pictures")
 W, H = 1024, 768
 # The two character panes; the masks, the frame and the flashes follow them.
@@ -21,261 +23,110 @@ PANE_L = (10, 118, 387, 760)
 PANE_R = (637, 118, 1014, 760)
 
 
-def save(name, img):
-    """img: float array h x w x 4 (straight alpha, 0..1)."""
-    h, w = img.shape[:2]
-    a = np.clip(np.rint(img * 255), 0, 255).astype(np.uint8)
-    raw = b"".join(b"\0" + a[y].tobytes() for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
-
-
-def canvas(w, h, colour=(0, 0, 0, 0)):
-    img = np.zeros((h, w, 4), np.float32)
-    img[:] = colour
-    return img
-
-
-def grid(img):
-    h, w = img.shape[:2]
-    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
-    return x + 0.5, y + 0.5
-
-
-def paint(img, cover, colour, alpha=1.0):
-    """Blends one colour over the picture where cover (0..1) says."""
-    c = np.asarray(colour, np.float32)
-    a = np.clip(cover, 0, 1)[..., None] * alpha * (c[3] if len(c) > 3 else 1.0)
-    src = c[:3]
-    out_a = a + img[..., 3:4] * (1 - a)
-    safe = np.where(out_a > 0, out_a, 1)
-    img[..., :3] = (src * a + img[..., :3] * img[..., 3:4] * (1 - a)) / safe
-    img[..., 3:4] = out_a
-
-
-def edge(d):
-    """Coverage of a signed distance (negative inside), one pixel soft."""
-    return np.clip(0.5 - d, 0, 1)
-
-
-def circle(img, cx, cy, r):
-    x, y = grid(img)
-    return edge(np.hypot(x - cx, y - cy) - r)
-
-
-def ellipse(img, cx, cy, rx, ry):
-    x, y = grid(img)
-    k = np.hypot((x - cx) / rx, (y - cy) / ry)
-    return edge((k - 1) * min(rx, ry))
-
-
-def box(img, x1, y1, x2, y2, r=0):
-    x, y = grid(img)
-    cx, cy, hx, hy = (x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2 - r, (y2 - y1) / 2 - r
-    qx, qy = np.abs(x - cx) - hx, np.abs(y - cy) - hy
-    d = np.hypot(np.maximum(qx, 0), np.maximum(qy, 0)) + np.minimum(np.maximum(qx, qy), 0) - r
-    return edge(d)
-
-
-def segment_distance(x, y, ax, ay, bx, by):
-    px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
-    t = np.clip((px * vx + py * vy) / max(vx * vx + vy * vy, 1e-6), 0, 1)
-    return np.hypot(px - t * vx, py - t * vy)
-
-
-def stroke(img, points, width):
-    """A polyline of round-capped segments."""
-    x, y = grid(img)
-    d = np.full(x.shape, 1e9, np.float32)
-    for (ax, ay), (bx, by) in zip(points, points[1:]):
-        d = np.minimum(d, segment_distance(x, y, ax, ay, bx, by))
-    return edge(d - width / 2)
-
-
-def polygon(img, points):
-    x, y = grid(img)
-    inside = np.zeros(x.shape, bool)
-    d = np.full(x.shape, 1e9, np.float32)
-    n = len(points)
-    for i in range(n):
-        (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
-        if ay != by:
-            cross = ((ay > y) != (by > y)) & (x < (bx - ax) * (y - ay) / (by - ay) + ax)
-            inside ^= cross
-        d = np.minimum(d, segment_distance(x, y, ax, ay, bx, by))
-    return edge(np.where(inside, -d, d))
-
-
-def vertical(img, top, bottom):
-    h = img.shape[0]
-    t = np.linspace(0, 1, h, dtype=np.float32)[:, None, None]
-    return np.asarray(top, np.float32) * (1 - t) + np.asarray(bottom, np.float32) * t
-
-
-def smooth_noise(w, h, cell, seed):
-    """Low-frequency noise: a coarse random grid, bilinear up to w x h."""
-    rng = np.random.default_rng(seed)
-    gw, gh = w // cell + 2, h // cell + 2
-    g = rng.random((gh, gw)).astype(np.float32)
-    y, x = np.mgrid[0:h, 0:w].astype(np.float32) / cell
-    x0, y0 = x.astype(int), y.astype(int)
-    fx, fy = x - x0, y - y0
-    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
-    top = g[y0, x0] * (1 - fx) + g[y0, x0 + 1] * fx
-    bot = g[y0 + 1, x0] * (1 - fx) + g[y0 + 1, x0 + 1] * fx
-    return top * (1 - fy) + bot * fy
-
-
-def quantise(img, steps=48):
-    """Fewer colour levels: the flat bands pack much smaller."""
-    img[..., :3] = np.round(img[..., :3] * steps) / steps
-    return img
-
-
-# A stroke alphabet on a 4 x 6 grid for the few words the pictures show.
-LETTERS = {
-    "A": [[(0, 6), (2, 0), (4, 6)], [(1, 3.5), (3, 3.5)]],
-    "D": [[(0, 0), (0, 6), (2.5, 6), (4, 4), (4, 2), (2.5, 0), (0, 0)]],
-    "E": [[(4, 0), (0, 0), (0, 6), (4, 6)], [(0, 3), (3, 3)]],
-    "F": [[(4, 0), (0, 0), (0, 6)], [(0, 3), (3, 3)]],
-    "G": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 3), (2, 3)]],
-    "H": [[(0, 0), (0, 6)], [(4, 0), (4, 6)], [(0, 3), (4, 3)]],
-    "I": [[(2, 0), (2, 6)], [(1, 0), (3, 0)], [(1, 6), (3, 6)]],
-    "L": [[(0, 0), (0, 6), (4, 6)]],
-    "N": [[(0, 6), (0, 0), (4, 6), (4, 0)]],
-    "O": [[(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)]],
-    "R": [[(0, 6), (0, 0), (3, 0), (4, 1), (4, 2), (3, 3), (0, 3)], [(2, 3), (4, 6)]],
-    "S": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 2), (1, 3), (3, 3), (4, 4), (4, 5), (3, 6), (1, 6), (0, 5)]],
-    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
-    "U": [[(0, 0), (0, 5), (1, 6), (3, 6), (4, 5), (4, 0)]],
-    "W": [[(0, 0), (1, 6), (2, 2.5), (3, 6), (4, 0)]],
-    "!": [[(2, 0), (2, 4)], [(2, 5.9), (2, 6)]],
-}
-
-
-def word(img, text, x, y, size, width, colour, alpha=1.0):
-    """Writes text with the stroke alphabet: size = pixels per grid unit."""
-    cover = np.zeros(img.shape[:2], np.float32)
-    for ch in text:
-        for line in LETTERS.get(ch, []):
-            pts = [(x + px * size, y + py * size) for px, py in line]
-            cover = np.maximum(cover, stroke(img, pts, width))
-        x += 6 * size
-    paint(img, cover, colour, alpha)
-
-
-def word_width(text, size):
-    return len(text) * 6 * size - 2 * size
+def save(name, pic):
+    pic.save(OUT, name)
 
 
 # --- The screen -------------------------------------------------------------
 
 def background():
-    img = canvas(W, H)
-    img[:] = vertical(img, (0.10, 0.12, 0.20, 1), (0.22, 0.27, 0.33, 1))
+    img = Picture(W, H)
+    img.gradient((0.10, 0.12, 0.20, 1), (0.22, 0.27, 0.33, 1))
     # The sea below a low horizon, the fog in slow bands over it.
-    x, y = grid(img)
+    x, y = img.x, img.y
     sea = np.clip((y - 470) / 2, 0, 1)
-    paint(img, sea, (0.07, 0.11, 0.17, 1))
+    img.paint(sea, (0.07, 0.11, 0.17, 1))
     for k in range(6):
         ly = 500 + k * 45
-        paint(img, stroke(img, [(0, ly), (W, ly + 8)], 2), (0.35, 0.42, 0.50, 1), 0.25)
+        img.paint(img.lines([(0, ly), (W, ly + 8)], 2), (0.35, 0.42, 0.50, 1), 0.25)
     fog = smooth_noise(W, H, 160, 7)
     band = np.exp(-((y - 460) / 170) ** 2)
-    paint(img, fog * band * 1.2, (0.70, 0.74, 0.80, 1), 0.55)
+    img.paint(fog * band * 1.2, (0.70, 0.74, 0.80, 1), 0.55)
     # The lighthouse far off in the middle, its beam over the fog.
-    paint(img, polygon(img, [(500, 470), (524, 470), (519, 330), (505, 330)]), (0.12, 0.13, 0.17, 1))
-    paint(img, polygon(img, [(512, 335), (1024, 250), (1024, 330)]), (1.0, 0.95, 0.70, 1), 0.10)
-    paint(img, polygon(img, [(512, 335), (0, 260), (0, 330)]), (1.0, 0.95, 0.70, 1), 0.07)
-    paint(img, circle(img, 512, 335, 9), (1.0, 0.93, 0.60, 1))
-    return quantise(img)
+    img.paint(img.polygon([(500, 470), (524, 470), (519, 330), (505, 330)]), (0.12, 0.13, 0.17, 1))
+    img.paint(img.polygon([(512, 335), (1024, 250), (1024, 330)]), (1.0, 0.95, 0.70, 1), 0.10)
+    img.paint(img.polygon([(512, 335), (0, 260), (0, 330)]), (1.0, 0.95, 0.70, 1), 0.07)
+    img.paint(img.disc(512, 335, 9), (1.0, 0.93, 0.60, 1))
+    return img.quantise()
 
 
 def frame():
-    img = canvas(W, H)
+    img = Picture(W, H)
     ink, line, dim = (0.05, 0.06, 0.10, 1), (0.80, 0.72, 0.48, 1), (0.35, 0.33, 0.30, 1)
     # The centre console between the panes.
-    console = box(img, 389, 0, 635, 768) - box(img, 395, 32, 627, 212)
-    paint(img, np.clip(console, 0, 1), (0.08, 0.09, 0.14, 1), 0.92)
+    console = img.rect(389, 0, 635, 768) - img.rect(395, 32, 627, 212)
+    img.paint(np.clip(console, 0, 1), (0.08, 0.09, 0.14, 1), 0.92)
     # Pane borders.
     for x1, y1, x2, y2 in (PANE_L, PANE_R):
-        ring = box(img, x1 - 6, y1 - 6, x2 + 6, y2 + 6, 8) - box(img, x1, y1, x2, y2, 4)
-        paint(img, np.clip(ring, 0, 1), line)
+        ring = img.rect(x1 - 6, y1 - 6, x2 + 6, y2 + 6, 8) - img.rect(x1, y1, x2, y2, 4)
+        img.paint(np.clip(ring, 0, 1), line)
     # Hit-point bar wells and name-plate backings.
     for x in (38, 629):
-        paint(img, box(img, x - 4, 20, x + 361, 54, 5), ink)
-        paint(img, np.clip(box(img, x - 4, 20, x + 361, 54, 5) - box(img, x - 2, 22, x + 359, 52, 4), 0, 1), line)
+        img.paint(img.rect(x - 4, 20, x + 361, 54, 5), ink)
+        img.paint(np.clip(img.rect(x - 4, 20, x + 361, 54, 5) - img.rect(x - 2, 22, x + 359, 52, 4), 0, 1), line)
     for x in (72, 700):
-        paint(img, box(img, x, 61, x + 234, 103, 12), ink, 0.85)
-        paint(img, np.clip(box(img, x, 61, x + 234, 103, 12) - box(img, x + 2, 63, x + 232, 101, 10), 0, 1), line)
+        img.paint(img.rect(x, 61, x + 234, 103, 12), ink, 0.85)
+        img.paint(np.clip(img.rect(x, 61, x + 234, 103, 12) - img.rect(x + 2, 63, x + 232, 101, 10), 0, 1), line)
     # The gauge and the attack-timer wells with their scale marks.
     for x in (400, 592):
-        paint(img, box(img, x - 3, 212, x + 35, 629, 4), ink)
-        paint(img, np.clip(box(img, x - 3, 212, x + 35, 629, 4) - box(img, x - 1, 214, x + 33, 627, 3), 0, 1), dim)
+        img.paint(img.rect(x - 3, 212, x + 35, 629, 4), ink)
+        img.paint(np.clip(img.rect(x - 3, 212, x + 35, 629, 4) - img.rect(x - 1, 214, x + 33, 627, 3), 0, 1), dim)
     for k in range(1, 5):
         yk = 626 - k * 411 // 5
-        paint(img, box(img, 396, yk, 438, yk + 2), line)
+        img.paint(img.rect(396, yk, 438, yk + 2), line)
     # Level pips beside attack buttons 1-4.
     for level, yb in enumerate((527, 423, 318, 214), start=1):
         for p in range(level):
-            paint(img, circle(img, 576, yb + 20 + p * 18, 5), line)
+            img.paint(img.disc(576, yb + 20 + p * 18, 5), line)
     return img
 
 
 def mask(pane):
-    img = canvas(W, H, (0, 0, 0, 1))
+    img = Picture(W, H, (0, 0, 0, 1))
     x1, y1, x2, y2 = pane
-    img[y1:y2, x1:x2] = (1, 1, 1, 1)
+    img.px[y1:y2, x1:x2] = (1, 1, 1, 1)
     return img
 
 
 def bar(top, bottom, w=357, h=26):
-    img = canvas(w, h)
-    img[:] = vertical(img, top + (1,), bottom + (1,))
-    paint(img, box(img, 0, 3, w, 7), (1, 1, 1, 1), 0.35)
+    img = Picture(w, h)
+    img.gradient(top + (1,), bottom + (1,))
+    img.paint(img.rect(0, 3, w, 7), (1, 1, 1, 1), 0.35)
     return img
 
 
 def gauge():
-    img = canvas(32, 411)
-    img[:] = vertical(img, (1.0, 0.95, 0.55, 1), (0.95, 0.45, 0.10, 1))
-    paint(img, box(img, 4, 0, 10, 411), (1, 1, 1, 1), 0.3)
+    img = Picture(32, 411)
+    img.gradient((1.0, 0.95, 0.55, 1), (0.95, 0.45, 0.10, 1))
+    img.paint(img.rect(4, 0, 10, 411), (1, 1, 1, 1), 0.3)
     return img
 
 
 def button(w, h, state, icon, label):
     """state 0 disabled, 1 enabled, 2 under the pointer, 3 pressed."""
-    img = canvas(w, h)
+    img = Picture(w, h)
     face = [(0.22, 0.22, 0.25), (0.16, 0.30, 0.46), (0.28, 0.48, 0.70), (0.95, 0.78, 0.35)][state]
     rim = [(0.35, 0.35, 0.38), (0.80, 0.72, 0.48), (1.0, 0.92, 0.65), (1.0, 1.0, 0.9)][state]
-    paint(img, box(img, 2, 2, w - 2, h - 2, 18), rim + (1,))
+    img.paint(img.rect(2, 2, w - 2, h - 2, 18), rim + (1,))
     inset = 3 if state == 3 else 0
-    paint(img, box(img, 7, 7 + inset, w - 7, h - 7, 14), face + (1,))
-    paint(img, box(img, 12, 10 + inset, w - 12, h // 2, 10), (1, 1, 1, 1), 0.10)
+    img.paint(img.rect(7, 7 + inset, w - 7, h - 7, 14), face + (1,))
+    img.paint(img.rect(12, 10 + inset, w - 12, h // 2, 10), (1, 1, 1, 1), 0.10)
     icon_colour = (0.55, 0.55, 0.58, 1) if state == 0 else (1.0, 0.96, 0.80, 1)
     icon(img, w / 2, h / 2 + inset, icon_colour)
     if label:
         size = max(2.5, min(5.0, (w - 30) / (len(label) * 6)))
-        word(img, label, (w - word_width(label, size)) / 2, h - 12 - 6 * size + inset, size, 3, icon_colour)
+        write(img, label, (w - text_width(label, size)) / 2, h - 12 - 6 * size + inset, size, 3, icon_colour)
     return img
 
 
 def beam_icon(img, cx, cy, colour):
     """A lantern's light: a small lamp with rays."""
-    paint(img, circle(img, cx, cy - 12, 13), colour)
+    img.paint(img.disc(cx, cy - 12, 13), colour)
     for k in range(8):
         a = k * np.pi / 4
         p0 = (cx + np.cos(a) * 19, cy - 12 + np.sin(a) * 19)
         p1 = (cx + np.cos(a) * 30, cy - 12 + np.sin(a) * 30)
-        paint(img, stroke(img, [p0, p1], 4), colour)
+        img.paint(img.lines([p0, p1], 4), colour)
 
 
 def star_icon(img, cx, cy, colour):
@@ -284,41 +135,41 @@ def star_icon(img, cx, cy, colour):
         r = 70 if k % 2 == 0 else 24
         a = k * np.pi / 8 - np.pi / 2
         pts.append((cx + np.cos(a) * r, cy - 18 + np.sin(a) * r * 0.8))
-    paint(img, polygon(img, pts), colour)
-    paint(img, circle(img, cx, cy - 18, 18), (1, 1, 1, 1))
+    img.paint(img.polygon(pts), colour)
+    img.paint(img.disc(cx, cy - 18, 18), (1, 1, 1, 1))
 
 
 def shield_icon(img, cx, cy, colour):
     pts = [(cx - 26, cy - 42), (cx + 26, cy - 42), (cx + 24, cy - 12), (cx, cy + 8), (cx - 24, cy - 12)]
-    paint(img, polygon(img, pts), colour)
-    paint(img, polygon(img, [(p[0] * 0.6 + cx * 0.4, p[1] * 0.6 + (cy - 20) * 0.4) for p in pts]),
+    img.paint(img.polygon(pts), colour)
+    img.paint(img.polygon([(p[0] * 0.6 + cx * 0.4, p[1] * 0.6 + (cy - 20) * 0.4) for p in pts]),
           (0.2, 0.3, 0.5, 1), 0.6)
 
 
 def digits():
     """0-9 at x = 30 k, the decimal point at 300, the times sign at 314."""
-    img = canvas(344, 45)
+    img = Picture(344, 45)
     seg = {"a": [(7, 5), (23, 5)], "b": [(24, 6), (24, 21)], "c": [(24, 24), (24, 39)],
            "d": [(7, 40), (23, 40)], "e": [(6, 24), (6, 39)], "f": [(6, 6), (6, 21)], "g": [(7, 22.5), (23, 22.5)]}
     lit = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
     cover = np.zeros((45, 344), np.float32)
     for k, segs in enumerate(lit):
         for s in segs:
-            cover = np.maximum(cover, stroke(img, [(px + 30 * k, py) for px, py in seg[s]], 5))
-    cover = np.maximum(cover, circle(img, 305, 38, 3.5))
-    cover = np.maximum(cover, stroke(img, [(319, 12), (339, 34)], 5))
-    cover = np.maximum(cover, stroke(img, [(339, 12), (319, 34)], 5))
-    paint(img, cover, (1.0, 0.90, 0.45, 1))
+            cover = np.maximum(cover, img.lines([(px + 30 * k, py) for px, py in seg[s]], 5))
+    cover = np.maximum(cover, img.disc(305, 38, 3.5))
+    cover = np.maximum(cover, img.lines([(319, 12), (339, 34)], 5))
+    cover = np.maximum(cover, img.lines([(339, 12), (319, 34)], 5))
+    img.paint(cover, (1.0, 0.90, 0.45, 1))
     return img
 
 
 def flash(colour):
     x1, y1, x2, y2 = PANE_L
     w, h = x2 - x1, y2 - y1
-    img = canvas(w, h)
-    x, y = grid(img)
+    img = Picture(w, h)
+    x, y = img.x, img.y
     r = np.hypot((x - w / 2) / (w / 2), (y - h / 2.4) / (h / 2))
-    paint(img, np.clip(1.1 - r, 0, 1), colour, 0.85)
+    img.paint(np.clip(1.1 - r, 0, 1), colour, 0.85)
     return img
 
 
@@ -331,88 +182,88 @@ FW, FH = 370, 680
 
 def minato(pose):
     """pose: "ready", "tired" (below half), "hit" (struck)."""
-    img = canvas(FW, FH)
+    img = Picture(FW, FH)
     lean = {"ready": 0, "tired": 14, "hit": -22}[pose]
     drop = {"ready": 0, "tired": 18, "hit": 6}[pose]
     coat, coat_dark, skin = (0.20, 0.33, 0.45, 1), (0.13, 0.22, 0.31, 1), (0.96, 0.82, 0.70, 1)
     hx, hy = 175 + lean, 150 + drop
     # Legs and boots.
     for dx in (-32, 30):
-        paint(img, stroke(img, [(175 + dx * 0.7, 430 + drop), (175 + dx, 610)], 36), (0.18, 0.18, 0.22, 1))
-        paint(img, box(img, 175 + dx - 26, 598, 175 + dx + 30, 628, 10), (0.32, 0.22, 0.14, 1))
+        img.paint(img.lines([(175 + dx * 0.7, 430 + drop), (175 + dx, 610)], 36), (0.18, 0.18, 0.22, 1))
+        img.paint(img.rect(175 + dx - 26, 598, 175 + dx + 30, 628, 10), (0.32, 0.22, 0.14, 1))
     # Coat: a wide bell with a belt.
     body = [(hx - 58, hy + 70), (hx + 58, hy + 70), (175 + 92, 470 + drop), (175 - 92, 470 + drop)]
-    paint(img, polygon(img, body), coat)
-    paint(img, polygon(img, [(hx - 4, hy + 72), (hx + 4, hy + 72), (178, 470 + drop), (170, 470 + drop)]),
+    img.paint(img.polygon(body), coat)
+    img.paint(img.polygon([(hx - 4, hy + 72), (hx + 4, hy + 72), (178, 470 + drop), (170, 470 + drop)]),
           coat_dark)
-    paint(img, box(img, 175 - 80, 345 + drop, 175 + 80, 360 + drop), (0.36, 0.24, 0.14, 1))
+    img.paint(img.rect(175 - 80, 345 + drop, 175 + 80, 360 + drop), (0.36, 0.24, 0.14, 1))
     # The courier's satchel strap and bag.
-    paint(img, stroke(img, [(hx - 50, hy + 78), (175 + 70, 380 + drop)], 12), (0.45, 0.30, 0.17, 1))
-    paint(img, box(img, 175 + 40, 360 + drop, 175 + 110, 430 + drop, 10), (0.50, 0.34, 0.19, 1))
+    img.paint(img.lines([(hx - 50, hy + 78), (175 + 70, 380 + drop)], 12), (0.45, 0.30, 0.17, 1))
+    img.paint(img.rect(175 + 40, 360 + drop, 175 + 110, 430 + drop, 10), (0.50, 0.34, 0.19, 1))
     # Arms: the right one holds the lens up, glowing.
     arm_end = {"ready": (hx + 150, hy + 70), "tired": (hx + 110, hy + 190), "hit": (hx + 70, hy + 40)}[pose]
-    paint(img, stroke(img, [(hx + 45, hy + 85), (hx + 100, hy + 120), arm_end], 30), coat)
-    paint(img, stroke(img, [(hx - 45, hy + 85), (hx - 80, hy + 200), (hx - 60, hy + 270)], 28), coat)
-    paint(img, circle(img, hx - 60, hy + 275, 15), skin)
+    img.paint(img.lines([(hx + 45, hy + 85), (hx + 100, hy + 120), arm_end], 30), coat)
+    img.paint(img.lines([(hx - 45, hy + 85), (hx - 80, hy + 200), (hx - 60, hy + 270)], 28), coat)
+    img.paint(img.disc(hx - 60, hy + 275, 15), skin)
     glow = 0.9 if pose != "tired" else 0.45
-    paint(img, circle(img, arm_end[0], arm_end[1] - 10, 60), (1.0, 0.95, 0.65, 1), 0.25 * glow)
-    paint(img, circle(img, arm_end[0], arm_end[1] - 10, 30), (0.95, 0.98, 1.0, 1), glow)
-    paint(img, np.clip(circle(img, arm_end[0], arm_end[1] - 10, 30) - circle(img, arm_end[0], arm_end[1] - 10, 24),
+    img.paint(img.disc(arm_end[0], arm_end[1] - 10, 60), (1.0, 0.95, 0.65, 1), 0.25 * glow)
+    img.paint(img.disc(arm_end[0], arm_end[1] - 10, 30), (0.95, 0.98, 1.0, 1), glow)
+    img.paint(np.clip(img.disc(arm_end[0], arm_end[1] - 10, 30) - img.disc(arm_end[0], arm_end[1] - 10, 24),
                        0, 1), (0.75, 0.62, 0.30, 1))
-    paint(img, circle(img, arm_end[0] - 6, arm_end[1] + 14, 14), skin)
+    img.paint(img.disc(arm_end[0] - 6, arm_end[1] + 14, 14), skin)
     # Head, hair, cap with its brim, face.
-    paint(img, box(img, hx - 16, hy + 40, hx + 16, hy + 75, 6), skin)
-    paint(img, ellipse(img, hx, hy, 50, 56), skin)
-    paint(img, ellipse(img, hx - 6, hy - 20, 56, 40), (0.22, 0.15, 0.10, 1))
-    paint(img, ellipse(img, hx, hy - 36, 54, 30), (0.16, 0.27, 0.38, 1))
-    paint(img, polygon(img, [(hx - 10, hy - 22), (hx + 78, hy - 14), (hx + 70, hy - 4), (hx - 10, hy - 8)]),
+    img.paint(img.rect(hx - 16, hy + 40, hx + 16, hy + 75, 6), skin)
+    img.paint(img.ellipse(hx, hy, 50, 56), skin)
+    img.paint(img.ellipse(hx - 6, hy - 20, 56, 40), (0.22, 0.15, 0.10, 1))
+    img.paint(img.ellipse(hx, hy - 36, 54, 30), (0.16, 0.27, 0.38, 1))
+    img.paint(img.polygon([(hx - 10, hy - 22), (hx + 78, hy - 14), (hx + 70, hy - 4), (hx - 10, hy - 8)]),
           (0.10, 0.18, 0.26, 1))
     eyes = {"ready": 7, "tired": 3, "hit": 1.5}[pose]
     for ex in (hx + 4, hx + 30):
-        paint(img, ellipse(img, ex, hy + 8, 5, eyes), (0.12, 0.10, 0.12, 1))
+        img.paint(img.ellipse(ex, hy + 8, 5, eyes), (0.12, 0.10, 0.12, 1))
     mouth = [(hx + 8, hy + 34), (hx + 26, hy + 32)] if pose == "ready" else [(hx + 8, hy + 36), (hx + 26, hy + 38)]
-    paint(img, stroke(img, mouth, 3), (0.50, 0.25, 0.22, 1))
+    img.paint(img.lines(mouth, 3), (0.50, 0.25, 0.22, 1))
     if pose == "hit":
         for k in range(3):
-            paint(img, stroke(img, [(hx - 80 - k * 14, hy - 40 + k * 30), (hx - 110 - k * 14, hy - 50 + k * 30)], 5),
+            img.paint(img.lines([(hx - 80 - k * 14, hy - 40 + k * 30), (hx - 110 - k * 14, hy - 50 + k * 30)], 5),
                   (1, 1, 1, 1))
     return img
 
 
 def shade(stage, hit=False):
     """stage 0 whole, 1 torn, 2 thin; hit: recoiling and pale."""
-    img = canvas(FW, FH)
-    x, y = grid(img)
+    img = Picture(FW, FH)
+    x, y = img.x, img.y
     strength = (1.0, 0.78, 0.55)[stage]
     shift = 24 if hit else 0
     cx = 190 + shift
     # A body of fog: soft overlapping blobs over a tall hooded shape.
     hood = [(cx - 60, 120), (cx + 10, 60), (cx + 80, 130), (cx + 130, 420), (cx + 150, 660), (cx - 150, 660),
             (cx - 120, 420)]
-    body_cover = polygon(img, hood)
+    body_cover = img.polygon(hood)
     wisps = smooth_noise(FW, FH, 40, 11 + stage)
     body_cover = body_cover * np.clip(0.55 + wisps * 0.8 - (y > 560) * (y - 560) / 120, 0, 1)
     if stage >= 1:
         holes = smooth_noise(FW, FH, 55, 31)
         body_cover = body_cover * np.clip(1.6 - holes * 2.0 * stage, 0, 1)
     base = (0.30, 0.32, 0.42, 1) if not hit else (0.62, 0.64, 0.72, 1)
-    paint(img, body_cover, base, 0.92 * strength)
-    paint(img, ellipse(img, cx + 5, 190, 70, 80) * strength, (0.12, 0.12, 0.20, 1), 0.9)
+    img.paint(body_cover, base, 0.92 * strength)
+    img.paint(img.ellipse(cx + 5, 190, 70, 80) * strength, (0.12, 0.12, 0.20, 1), 0.9)
     # Arms: long tendrils reaching left, towards the player.
     for k, (yy, reach) in enumerate(((300, 175), (380, 160), (460, 150))):
         pts = [(cx - 60, yy), (cx - 120, yy - 30 + k * 10), (cx - reach, yy + 20), (cx - reach - 20, yy - 10)]
-        paint(img, stroke(img, pts, 26 - 6 * k), base, 0.8 * strength)
+        img.paint(img.lines(pts, 26 - 6 * k), base, 0.8 * strength)
     # Eyes that burn cold.
     eye = (0.55, 0.95, 1.0, 1) if not hit else (1, 1, 1, 1)
     for ex in (cx - 22, cx + 18):
-        paint(img, ellipse(img, ex, 190, 18, 9) * 0.6, eye, 0.5)
-        paint(img, ellipse(img, ex, 190, 10, 5), eye)
+        img.paint(img.ellipse(ex, 190, 18, 9) * 0.6, eye, 0.5)
+        img.paint(img.ellipse(ex, 190, 10, 5), eye)
     if hit:
         for k in range(4):
             a = -0.6 + k * 0.4
-            paint(img, stroke(img, [(cx + 20, 260), (cx + 20 + np.cos(a) * 140, 260 + np.sin(a) * 140)], 6),
+            img.paint(img.lines([(cx + 20, 260), (cx + 20 + np.cos(a) * 140, 260 + np.sin(a) * 140)], 6),
                   (1, 1, 0.85, 1), 0.8)
-    return quantise(img, 64)
+    return img.quantise(64)
 
 
 # --- Symbol frames ------------------------------------------------------------
@@ -420,58 +271,58 @@ def shade(stage, hit=False):
 def beam_frame(k):
     """The player's attack: a cone of lens light crossing to the shade."""
     w, h = 640, 260
-    img = canvas(w, h)
+    img = Picture(w, h)
     reach = 160 + k * 160
-    paint(img, polygon(img, [(0, 130), (reach, 130 - 40 - k * 25), (reach, 130 + 40 + k * 25)]),
+    img.paint(img.polygon([(0, 130), (reach, 130 - 40 - k * 25), (reach, 130 + 40 + k * 25)]),
           (1.0, 0.95, 0.70, 1), 0.55)
-    paint(img, polygon(img, [(0, 130), (reach, 130 - 12 - k * 8), (reach, 130 + 12 + k * 8)]), (1, 1, 1, 1), 0.8)
-    paint(img, circle(img, 8, 130, 26), (1, 1, 1, 1))
+    img.paint(img.polygon([(0, 130), (reach, 130 - 12 - k * 8), (reach, 130 + 12 + k * 8)]), (1, 1, 1, 1), 0.8)
+    img.paint(img.disc(8, 130, 26), (1, 1, 1, 1))
     return img
 
 
 def burst_frame(k, colour):
     s = 260
-    img = canvas(s, s)
+    img = Picture(s, s)
     pts = []
     for i in range(20):
         r = (40 + 28 * k) if i % 2 == 0 else (16 + 12 * k)
         a = i * np.pi / 10
         pts.append((s / 2 + np.cos(a) * r, s / 2 + np.sin(a) * r))
-    paint(img, polygon(img, pts), colour, 0.95)
-    paint(img, circle(img, s / 2, s / 2, 10 + 6 * k), (1, 1, 1, 1))
+    img.paint(img.polygon(pts), colour, 0.95)
+    img.paint(img.disc(s / 2, s / 2, 10 + 6 * k), (1, 1, 1, 1))
     return img
 
 
 def claw_frame(k):
     """The shade's blow: three fog claws sweeping down."""
     w, h = 360, 420
-    img = canvas(w, h)
+    img = Picture(w, h)
     for i in range(3):
         x0 = 60 + i * 90
         pts = [(x0 + 60, 20), (x0 + 20, 120 + 60 * k), (x0 - 30, 160 + 90 * k)]
-        paint(img, stroke(img, pts, 18 - 3 * i), (0.55, 0.85, 0.95, 1), 0.85)
-        paint(img, stroke(img, pts, 6), (1, 1, 1, 1), 0.9)
+        img.paint(img.lines(pts, 18 - 3 * i), (0.55, 0.85, 0.95, 1), 0.85)
+        img.paint(img.lines(pts, 6), (1, 1, 1, 1), 0.9)
     return img
 
 
 def shield_frame():
     s = 300
-    img = canvas(s, s)
-    x, y = grid(img)
+    img = Picture(s, s)
+    x, y = img.x, img.y
     r = np.hypot(x - s / 2, y - s / 2)
     ring = np.clip(1 - np.abs(r - 120) / 14, 0, 1)
-    paint(img, circle(img, s / 2, s / 2, 120), (0.55, 0.80, 1.0, 1), 0.25)
-    paint(img, ring, (0.80, 0.95, 1.0, 1))
+    img.paint(img.disc(s / 2, s / 2, 120), (0.55, 0.80, 1.0, 1), 0.25)
+    img.paint(ring, (0.80, 0.95, 1.0, 1))
     return img
 
 
 def banner(text, colour):
     w, h = 700, 180
-    img = canvas(w, h)
-    paint(img, box(img, 0, 20, w, h - 20, 30), (0.05, 0.06, 0.12, 1), 0.85)
-    paint(img, np.clip(box(img, 0, 20, w, h - 20, 30) - box(img, 5, 25, w - 5, h - 25, 26), 0, 1), colour)
+    img = Picture(w, h)
+    img.paint(img.rect(0, 20, w, h - 20, 30), (0.05, 0.06, 0.12, 1), 0.85)
+    img.paint(np.clip(img.rect(0, 20, w, h - 20, 30) - img.rect(5, 25, w - 5, h - 25, 26), 0, 1), colour)
     size = 15
-    word(img, text, (w - word_width(text, size)) / 2, (h - 6 * size) / 2, size, 14, colour)
+    write(img, text, (w - text_width(text, size)) / 2, (h - 6 * size) / 2, size, 14, colour)
     return img
 
 

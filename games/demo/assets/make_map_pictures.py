@@ -8,12 +8,14 @@ key and the shard in the courier's tray.
 
 Writes into games/demo/pictures/. Needs python3-numpy."""
 import os
-import struct
-import zlib
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from shape_pictures import Picture  # noqa: E402
+
 OUT = os.path.join(HERE, "..", "pictures")
 W, H = 1024, 768
 
@@ -27,65 +29,6 @@ DOOR = (904, 92, 1016, 556)
 TRAY = (24, 20, 224, 84)
 
 
-def save(name, img):
-    h, w = img.shape[:2]
-    a = np.clip(np.rint(img * 255), 0, 255).astype(np.uint8)
-    raw = b"".join(b"\0" + a[y].tobytes() for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
-
-
-class Picture:
-    """An RGBA float picture with a few anti-aliased shape fills."""
-
-    def __init__(self, w, h, colour=(0, 0, 0, 0)):
-        self.px = np.zeros((h, w, 4), np.float32)
-        self.px[:] = colour
-        y, x = np.mgrid[0:h, 0:w].astype(np.float32)
-        self.x, self.y = x + 0.5, y + 0.5
-
-    def paint(self, cover, colour, alpha=1.0):
-        c = np.asarray(colour, np.float32)
-        a = np.clip(cover, 0, 1)[..., None] * alpha
-        out = a + self.px[..., 3:4] * (1 - a)
-        safe = np.where(out > 0, out, 1)
-        self.px[..., :3] = (c[:3] * a + self.px[..., :3] * self.px[..., 3:4] * (1 - a)) / safe
-        self.px[..., 3:4] = out
-
-    @staticmethod
-    def soft(d):
-        return np.clip(0.5 - d, 0, 1)
-
-    def rect(self, x1, y1, x2, y2, r=0):
-        cx, cy, hx, hy = (x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2 - r, (y2 - y1) / 2 - r
-        qx, qy = np.abs(self.x - cx) - hx, np.abs(self.y - cy) - hy
-        return self.soft(np.hypot(np.maximum(qx, 0), np.maximum(qy, 0)) + np.minimum(np.maximum(qx, qy), 0) - r)
-
-    def ring_rect(self, x1, y1, x2, y2, width, r=0):
-        return np.clip(self.rect(x1, y1, x2, y2, r) - self.rect(x1 + width, y1 + width, x2 - width, y2 - width,
-                                                               max(0, r - width)), 0, 1)
-
-    def disc(self, cx, cy, r):
-        return self.soft(np.hypot(self.x - cx, self.y - cy) - r)
-
-    def line(self, ax, ay, bx, by, width):
-        px, py, vx, vy = self.x - ax, self.y - ay, bx - ax, by - ay
-        t = np.clip((px * vx + py * vy) / max(vx * vx + vy * vy, 1e-6), 0, 1)
-        return self.soft(np.hypot(px - t * vx, py - t * vy) - width / 2)
-
-    def gradient(self, top, bottom):
-        t = np.linspace(0, 1, self.px.shape[0], dtype=np.float32)[:, None, None]
-        self.px[:] = np.asarray(top, np.float32) * (1 - t) + np.asarray(bottom, np.float32) * t
-
-
 WALL, WALL_DARK = (0.55, 0.37, 0.24, 1), (0.36, 0.23, 0.15, 1)
 WOOD, WOOD_DARK, BRASS = (0.42, 0.26, 0.16), (0.27, 0.16, 0.10), (0.78, 0.62, 0.36)
 
@@ -97,20 +40,20 @@ def room():
     glow = np.exp(-(((p.x - 512) / 420) ** 2 + ((p.y - 160) / 330) ** 2))
     p.paint(glow, (0.80, 0.55, 0.32), 0.45)
     for x in range(64, W, 64):
-        p.paint(p.line(x, 0, x, 560, 2), WOOD_DARK, 0.6)
+        p.paint(p.lines([(x, 0), (x, 560)], 2), WOOD_DARK, 0.6)
     # Floor boards.
     p.paint(p.rect(0, 556, W, H), (0.22, 0.14, 0.09))
     for y in (580, 606, 636, 676, 730):
-        p.paint(p.line(0, y, W, y, 2), (0.12, 0.08, 0.05), 0.8)
+        p.paint(p.lines([(0, y), (W, y)], 2), (0.12, 0.08, 0.05), 0.8)
     # The lamp on its cord.
-    p.paint(p.line(512, 0, 512, 96, 3), (0.25, 0.18, 0.12))
+    p.paint(p.lines([(512, 0), (512, 96)], 3), (0.25, 0.18, 0.12))
     p.paint(p.rect(482, 92, 542, 104, 3), (0.20, 0.13, 0.09))
     p.paint(p.disc(512, 130, 27) * p.rect(484, 100, 540, 162), (0.98, 0.90, 0.62))
     p.paint(p.rect(488, 158, 536, 170, 3), (0.20, 0.13, 0.09))
     # The chart on the wall with the cape and the lighthouse ringed.
     x1, y1, x2, y2 = CHART
     p.paint(p.rect(x1 + 4, y1 + 4, x2 - 4, y2 - 4, 2), (0.90, 0.84, 0.68))
-    p.paint(p.line(140, 200, 222, 232, 4) + p.line(222, 232, 252, 300, 4), (0.45, 0.32, 0.20))
+    p.paint(p.lines([(140, 200), (222, 232)], 4) + p.lines([(222, 232), (252, 300)], 4), (0.45, 0.32, 0.20))
     p.paint(np.clip(p.disc(290, 220, 19) - p.disc(290, 220, 16), 0, 1), (0.75, 0.20, 0.18))
     # The shelf with logbooks.
     x1, y1, x2, y2 = SHELF
@@ -131,12 +74,12 @@ def room():
     p.paint(inner * np.exp(-((p.y - (cy + 20)) / 26) ** 2), (0.82, 0.84, 0.88), 0.7)
     p.paint(p.disc(cx + 40, cy - 50, 13), (0.95, 0.92, 0.80))
     p.paint(np.clip(p.disc(cx, cy, r) - inner, 0, 1), BRASS)
-    p.paint((p.line(cx, cy - r, cx, cy + r, 8) + p.line(cx - r, cy, cx + r, cy, 8)) * inner, BRASS)
+    p.paint((p.lines([(cx, cy - r), (cx, cy + r)], 8) + p.lines([(cx - r, cy), (cx + r, cy)], 8)) * inner, BRASS)
     # The cabinet with two drawers.
     p.paint(p.rect(408, 360, 600, 556, 4), WOOD)
     p.paint(p.rect(404, 352, 604, 366, 3), WOOD_DARK)
     for y in (DRAWER[1], 462):
-        p.paint(p.ring_rect(DRAWER[0], y, DRAWER[2], y + 54, 3, 3), WOOD_DARK)
+        p.paint(p.frame(DRAWER[0], y, DRAWER[2], y + 54, 3, 3), WOOD_DARK)
         p.paint(p.disc(504, y + 27, 6), BRASS)
     # The old sea chest with its lock.
     x1, y1, x2, y2 = CHEST
@@ -150,17 +93,16 @@ def room():
     x1, y1, x2, y2 = DOOR
     p.paint(p.rect(x1 + 4, y1 + 4, x2 - 4, y2, 6), (0.30, 0.19, 0.12))
     for yy in (y1 + 30, (y1 + y2) / 2 + 20):
-        p.paint(p.ring_rect(x1 + 18, yy, x2 - 18, yy + 170, 4, 4), (0.22, 0.13, 0.08))
+        p.paint(p.frame(x1 + 18, yy, x2 - 18, yy + 170, 4, 4), (0.22, 0.13, 0.08))
     p.paint(p.disc(x1 + 22, (y1 + y2) / 2, 7), BRASS)
     # The courier's tray where found things are kept.
     x1, y1, x2, y2 = TRAY
     p.paint(p.rect(x1, y1, x2, y2, 10), (0.10, 0.07, 0.05), 0.55)
-    p.paint(p.ring_rect(x1, y1, x2, y2, 2, 10), BRASS, 0.8)
+    p.paint(p.frame(x1, y1, x2, y2, 2, 10), BRASS, 0.8)
     # The table in front, mostly under the message window.
     p.paint(p.rect(200, 600, 840, 616), (0.28, 0.17, 0.11))
     p.paint(p.rect(232, 616, 250, 768) + p.rect(790, 616, 808, 768), (0.22, 0.13, 0.08))
-    p.px[..., :3] = np.round(p.px[..., :3] * 64) / 64
-    return p
+    return p.quantise(64)
 
 
 def lit(base):
@@ -170,24 +112,24 @@ def lit(base):
     for x1, y1, x2, y2 in (WINDOW, CHART, SHELF, DRAWER, CHEST, DOOR):
         inside = p.rect(x1, y1, x2, y2, 8)
         p.px[..., :3] = np.minimum(1, p.px[..., :3] * (1 + 0.22 * inside[..., None]) + 0.05 * inside[..., None])
-        p.paint(p.ring_rect(x1, y1, x2, y2, 3, 8), (1.0, 0.88, 0.45))
+        p.paint(p.frame(x1, y1, x2, y2, 3, 8), (1.0, 0.88, 0.45))
     return p
 
 
 def drawer_open():
     x1, y1, x2, y2 = DRAWER
     p = Picture(x2 - x1 + 20, y2 - y1 + 30)
-    p.paint(p.rect(0, 0, p.px.shape[1], p.px.shape[0]), (0.16, 0.10, 0.06))
-    p.paint(p.rect(4, 18, p.px.shape[1] - 4, p.px.shape[0], 3), WOOD)
-    p.paint(p.ring_rect(4, 18, p.px.shape[1] - 4, p.px.shape[0], 3, 3), WOOD_DARK)
-    p.paint(p.disc(p.px.shape[1] / 2, 18 + (p.px.shape[0] - 18) / 2, 6), BRASS)
+    p.paint(p.rect(0, 0, p.width, p.height), (0.16, 0.10, 0.06))
+    p.paint(p.rect(4, 18, p.width - 4, p.height, 3), WOOD)
+    p.paint(p.frame(4, 18, p.width - 4, p.height, 3, 3), WOOD_DARK)
+    p.paint(p.disc(p.width / 2, 18 + (p.height - 18) / 2, 6), BRASS)
     return p
 
 
 def chest_open():
     x1, y1, x2, y2 = CHEST
     p = Picture(x2 - x1, y2 - y1)
-    w, h = p.px.shape[1], p.px.shape[0]
+    w, h = p.width, p.height
     p.paint(p.rect(6, 30, w - 6, h - 2, 4), (0.36, 0.22, 0.13))
     p.paint(p.rect(14, 30, w - 14, 52), (0.12, 0.08, 0.05))
     p.paint(p.rect(2, 0, w - 2, 20, 6), (0.30, 0.18, 0.10))
@@ -200,7 +142,8 @@ def chest_open():
 def key_icon():
     p = Picture(60, 40)
     p.paint(np.clip(p.disc(14, 20, 11) - p.disc(14, 20, 5), 0, 1), BRASS)
-    p.paint(p.line(24, 20, 54, 20, 5) + p.line(46, 20, 46, 30, 5) + p.line(53, 20, 53, 28, 4), BRASS)
+    bit = p.lines([(24, 20), (54, 20)], 5) + p.lines([(46, 20), (46, 30)], 5) + p.lines([(53, 20), (53, 28)], 4)
+    p.paint(bit, BRASS)
     return p
 
 
@@ -214,12 +157,9 @@ def shard_icon():
 def main():
     os.makedirs(OUT, exist_ok=True)
     base = room()
-    save("MAP_ROOM", base.px)
-    save("MAP_ROOM_LIT", lit(base).px)
-    save("MAP_DRAWER_OPEN", drawer_open().px)
-    save("MAP_CHEST_OPEN", chest_open().px)
-    save("MAP_KEY", key_icon().px)
-    save("MAP_SHARD", shard_icon().px)
+    for name, pic in (("MAP_ROOM", base), ("MAP_ROOM_LIT", lit(base)), ("MAP_DRAWER_OPEN", drawer_open()),
+                      ("MAP_CHEST_OPEN", chest_open()), ("MAP_KEY", key_icon()), ("MAP_SHARD", shard_icon())):
+        pic.save(OUT, name)
 
 
 if __name__ == "__main__":

@@ -9,12 +9,14 @@ the exit button ST_EXIT and the page controls PG_L, PG_R, PG_P1..PG_P10
 The node places here are those of seltree.S. Writes into
 games/demo/pictures/. Needs python3-numpy."""
 import os
-import struct
-import zlib
+import sys
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from shape_pictures import Picture, text_width, write  # noqa: E402
+
 OUT = os.path.join(HERE, "..", "pictures")
 W, H = 1024, 768
 
@@ -33,115 +35,10 @@ TINTS = [((0.30, 0.20, 0.36), (0.80, 0.45, 0.32)), ((0.30, 0.19, 0.12), (0.55, 0
 GOLD, INK = (0.92, 0.80, 0.50), (0.05, 0.06, 0.10)
 
 
-def save(name, pic):
-    a = np.clip(np.rint(pic.px * 255), 0, 255).astype(np.uint8)
-    h, w = a.shape[:2]
-    raw = b"".join(b"\0" + a[y].tobytes() for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
-
-
-class Picture:
-    """An RGBA float picture with anti-aliased shape coverages."""
-
-    def __init__(self, w, h, colour=(0, 0, 0, 0)):
-        self.px = np.zeros((h, w, 4), np.float32)
-        self.px[:] = colour
-        y, x = np.mgrid[0:h, 0:w].astype(np.float32)
-        self.x, self.y = x + 0.5, y + 0.5
-
-    def paint(self, cover, colour, alpha=1.0):
-        c = np.asarray(colour, np.float32)[:3]
-        a = np.clip(cover, 0, 1)[..., None] * alpha
-        out = a + self.px[..., 3:4] * (1 - a)
-        safe = np.where(out > 0, out, 1)
-        self.px[..., :3] = (c * a + self.px[..., :3] * self.px[..., 3:4] * (1 - a)) / safe
-        self.px[..., 3:4] = out
-
-    @staticmethod
-    def soft(d):
-        return np.clip(0.5 - d, 0, 1)
-
-    def rect(self, x1, y1, x2, y2, r=0):
-        cx, cy, hx, hy = (x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2 - r, (y2 - y1) / 2 - r
-        qx, qy = np.abs(self.x - cx) - hx, np.abs(self.y - cy) - hy
-        return self.soft(np.hypot(np.maximum(qx, 0), np.maximum(qy, 0)) + np.minimum(np.maximum(qx, qy), 0) - r)
-
-    def frame(self, x1, y1, x2, y2, width, r=0):
-        return np.clip(self.rect(x1, y1, x2, y2, r) - self.rect(x1 + width, y1 + width, x2 - width, y2 - width,
-                                                               max(0, r - width)), 0, 1)
-
-    def disc(self, cx, cy, r):
-        return self.soft(np.hypot(self.x - cx, self.y - cy) - r)
-
-    def lines(self, points, width):
-        d = np.full(self.x.shape, 1e9, np.float32)
-        for (ax, ay), (bx, by) in zip(points, points[1:]):
-            px, py, vx, vy = self.x - ax, self.y - ay, bx - ax, by - ay
-            t = np.clip((px * vx + py * vy) / max(vx * vx + vy * vy, 1e-6), 0, 1)
-            d = np.minimum(d, np.hypot(px - t * vx, py - t * vy))
-        return self.soft(d - width / 2)
-
-    def polygon(self, points):
-        inside = np.zeros(self.x.shape, bool)
-        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
-            if ay != by:
-                inside ^= ((ay > self.y) != (by > self.y)) & (self.x < (bx - ax) * (self.y - ay) / (by - ay) + ax)
-        return np.maximum(inside.astype(np.float32), self.lines(points + points[:1], 1))
-
-    def gradient(self, top, bottom):
-        t = np.linspace(0, 1, self.px.shape[0], dtype=np.float32)[:, None, None]
-        self.px[..., :3] = np.asarray(top, np.float32) * (1 - t) + np.asarray(bottom, np.float32) * t
-        self.px[..., 3] = 1
-
-
-# Strokes on a 4 x 6 grid for the few Latin words and digits drawn here.
-GLYPHS = {
-    "C": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5)]],
-    "E": [[(4, 0), (0, 0), (0, 6), (4, 6)], [(0, 3), (3, 3)]],
-    "I": [[(2, 0), (2, 6)], [(1, 0), (3, 0)], [(1, 6), (3, 6)]],
-    "N": [[(0, 6), (0, 0), (4, 6), (4, 0)]],
-    "S": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 2), (1, 3), (3, 3), (4, 4), (4, 5), (3, 6), (1, 6), (0, 5)]],
-    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
-    "X": [[(0, 0), (4, 6)], [(4, 0), (0, 6)]],
-    "0": [[(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)]],
-    "1": [[(1, 1), (2, 0), (2, 6)], [(1, 6), (3, 6)]],
-    "2": [[(0, 1), (1, 0), (3, 0), (4, 1), (4, 2), (0, 6), (4, 6)]],
-    "3": [[(0, 0), (4, 0), (2, 2.5), (3.5, 3), (4, 4.5), (3, 6), (1, 6), (0, 5)]],
-    "4": [[(3, 6), (3, 0), (0, 4), (4, 4)]],
-    "5": [[(4, 0), (0, 0), (0, 2.5), (3, 2.5), (4, 3.5), (4, 5), (3, 6), (0, 6)]],
-    "6": [[(3.5, 0), (1, 1), (0, 3), (0, 5), (1, 6), (3, 6), (4, 5), (4, 4), (3, 3), (0, 3.5)]],
-    "7": [[(0, 0), (4, 0), (1.5, 6)]],
-    "8": [[(1, 0), (3, 0), (4, 1), (4, 2), (3, 3), (1, 3), (0, 4), (0, 5), (1, 6), (3, 6), (4, 5), (4, 4), (3, 3)],
-          [(1, 3), (0, 2), (0, 1), (1, 0)]],
-    "9": [[(4, 2.5), (1, 3), (0, 2), (0, 1), (1, 0), (3, 0), (4, 1), (4, 3), (3, 5), (1, 6)]],
-}
-
-
-def write(pic, text, x, y, size, width, colour, alpha=1.0):
-    cover = np.zeros(pic.x.shape, np.float32)
-    for ch in text:
-        for line in GLYPHS.get(ch, []):
-            cover = np.maximum(cover, pic.lines([(x + px * size, y + py * size) for px, py in line], width))
-        x += 6 * size
-    pic.paint(cover, colour, alpha)
-
-
-def text_width(text, size):
-    return len(text) * 6 * size - 2 * size
-
-
 def lighthouse(pic, cx, base, height, colour, lamp):
     w = height * 0.18
-    pic.paint(pic.polygon([(cx - w, base), (cx + w, base), (cx + w * 0.6, base - height), (cx - w * 0.6, base - height)]),
+    top = base - height
+    pic.paint(pic.polygon([(cx - w, base), (cx + w, base), (cx + w * 0.6, top), (cx - w * 0.6, top)]),
               colour)
     pic.paint(pic.rect(cx - w * 0.8, base - height - height * 0.16, cx + w * 0.8, base - height), colour)
     pic.paint(pic.disc(cx, base - height - height * 0.08, height * 0.06), lamp)
@@ -204,7 +101,7 @@ def button(w, h, lit, draw):
 
 def arrow(direction):
     def draw(p, colour):
-        w, h = p.px.shape[1], p.px.shape[0]
+        w, h = p.width, p.height
         pts = [(w * 0.62, h * 0.25), (w * 0.34, h * 0.5), (w * 0.62, h * 0.75)]
         if direction > 0:
             pts = [(w - x, y) for x, y in pts]
@@ -214,7 +111,7 @@ def arrow(direction):
 
 def label(text, size):
     def draw(p, colour):
-        w, h = p.px.shape[1], p.px.shape[0]
+        w, h = p.width, p.height
         write(p, text, (w - text_width(text, size)) / 2, (h - 6 * size) / 2, size, max(2, size * 0.6), colour)
     return draw
 
@@ -337,6 +234,10 @@ THUMBS = {
 # Chapters with their number of entries per page (a page mark between pages).
 ENTRY_PAGES = [[1], [1], [1, 1], [2], [1]]
 SCENES_MOST = [1, 2, 2, 2, 2]
+
+
+def save(name, pic):
+    pic.save(OUT, name)
 
 
 def main():
