@@ -4,7 +4,8 @@ the chapter view CP01, a view of entries per chapter (ST_CH1..ST_CH5) and
 of scenes per chapter (ST_SC1..ST_SC5), each with its highlight (_ONM) and
 its mask for what is not reached yet (_MASK), the scene thumbnails ST_T*,
 the exit button ST_EXIT and the page controls PG_L, PG_R, PG_P1..PG_P10
-(each also with _ONM).
+(each also with _ONM), and the black screen S000 that the engine shows when
+a scene starts from the tree (and on other returns to the title).
 
 The node places here are those of seltree.S. Writes into
 games/demo/pictures/. Needs python3-numpy."""
@@ -242,6 +243,7 @@ def save(name, pic):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    save("S000", Picture(W, H, (0, 0, 0, 1)))
     top = backdrop(((0.04, 0.05, 0.12), (0.16, 0.20, 0.34)), "SCENE")
     panels(top, CHAPTER_X, CHAPTER_Y, CHAPTER_W, CHAPTER_H, CHAPTER_STEP, 5)
     save("CP01", top)
