@@ -230,39 +230,67 @@ def minato(pose):
     return img
 
 
+def fog_blobs(img, seed, count, box, radius):
+    """Soft round puffs of fog scattered over a box: their summed cover."""
+    rng = np.random.default_rng(seed)
+    x1, y1, x2, y2 = box
+    cover = np.zeros(img.x.shape, np.float32)
+    for _ in range(count):
+        bx, by, r = rng.uniform(x1, x2), rng.uniform(y1, y2), radius * rng.uniform(0.6, 1.3)
+        cover += np.exp(-((img.x - bx) ** 2 + (img.y - by) ** 2) / (r * r))
+    return np.clip(cover, 0, 1)
+
+
+def tendril(img, points, width):
+    """A curve through the points (a smooth spline), thinning to its tip."""
+    pts = np.asarray(points, np.float32)
+    cover = np.zeros(img.x.shape, np.float32)
+    steps = 40
+    for i in range(steps + 1):
+        t = i / steps * (len(pts) - 1)
+        k = min(int(t), len(pts) - 2)
+        f = t - k
+        p0, p1 = pts[max(k - 1, 0)], pts[k]
+        p2, p3 = pts[k + 1], pts[min(k + 2, len(pts) - 1)]
+        c = 0.5 * ((2 * p1) + (-p0 + p2) * f + (2 * p0 - 5 * p1 + 4 * p2 - p3) * f * f +
+                   (-p0 + 3 * p1 - 3 * p2 + p3) * f * f * f)
+        cover = np.maximum(cover, img.disc(c[0], c[1], width / 2 * (1 - 0.8 * i / steps)))
+    return cover
+
+
 def shade(stage, hit=False):
     """stage 0 whole, 1 torn, 2 thin; hit: recoiling and pale."""
     img = Picture(FW, FH)
-    x, y = img.x, img.y
-    strength = (1.0, 0.78, 0.55)[stage]
-    shift = 24 if hit else 0
-    cx = 190 + shift
-    # A body of fog: soft overlapping blobs over a tall hooded shape.
-    hood = [(cx - 60, 120), (cx + 10, 60), (cx + 80, 130), (cx + 130, 420), (cx + 150, 660), (cx - 150, 660),
-            (cx - 120, 420)]
-    body_cover = img.polygon(hood)
-    wisps = smooth_noise(FW, FH, 40, 11 + stage)
-    body_cover = body_cover * np.clip(0.55 + wisps * 0.8 - (y > 560) * (y - 560) / 120, 0, 1)
+    y = img.y
+    strength = (1.0, 0.80, 0.60)[stage]
+    cx = 190 + (24 if hit else 0)
+    # A body of fog: a tall hooded shape, puffed out at its edges and
+    # thinning into the sea at the bottom; torn stages lose puffs.
+    hood = [(cx - 60, 120), (cx + 10, 60), (cx + 80, 130), (cx + 120, 420), (cx + 135, 640), (cx - 135, 640),
+            (cx - 110, 420)]
+    body = np.maximum(img.polygon(hood) * 0.85, fog_blobs(img, 5, 26, (cx - 140, 140, cx + 140, 620), 42))
+    body *= np.clip(1 - (y - 540) / 140, 0, 1)
     if stage >= 1:
-        holes = smooth_noise(FW, FH, 55, 31)
-        body_cover = body_cover * np.clip(1.6 - holes * 2.0 * stage, 0, 1)
+        body *= 1 - 0.85 * fog_blobs(img, 17 + stage, 8 * stage, (cx - 120, 260, cx + 120, 640), 40)
     base = (0.30, 0.32, 0.42, 1) if not hit else (0.62, 0.64, 0.72, 1)
-    img.paint(body_cover, base, 0.92 * strength)
+    img.paint(body, base, 0.92 * strength)
+    img.paint(fog_blobs(img, 9, 10, (cx - 100, 200, cx + 100, 600), 30) * body, (0.45, 0.48, 0.58, 1), 0.5)
     img.paint(img.ellipse(cx + 5, 190, 70, 80) * strength, (0.12, 0.12, 0.20, 1), 0.9)
-    # Arms: long tendrils reaching left, towards the player.
-    for k, (yy, reach) in enumerate(((300, 175), (380, 160), (460, 150))):
-        pts = [(cx - 60, yy), (cx - 120, yy - 30 + k * 10), (cx - reach, yy + 20), (cx - reach - 20, yy - 10)]
-        img.paint(img.lines(pts, 26 - 6 * k), base, 0.8 * strength)
+    # Arms: long curling tendrils reaching left, towards the player.
+    for k, (yy, reach) in enumerate(((300, 175), (380, 165), (460, 150))):
+        pts = [(cx - 50, yy), (cx - 100, yy - 40 + k * 12), (cx - reach + 20, yy + 10), (cx - reach - 10, yy - 30)]
+        img.paint(tendril(img, pts, 34 - 7 * k), base, 0.85 * strength)
     # Eyes that burn cold.
     eye = (0.55, 0.95, 1.0, 1) if not hit else (1, 1, 1, 1)
     for ex in (cx - 22, cx + 18):
         img.paint(img.ellipse(ex, 190, 18, 9) * 0.6, eye, 0.5)
         img.paint(img.ellipse(ex, 190, 10, 5), eye)
     if hit:
-        for k in range(4):
-            a = -0.6 + k * 0.4
-            img.paint(img.lines([(cx + 20, 260), (cx + 20 + np.cos(a) * 140, 260 + np.sin(a) * 140)], 6),
-                  (1, 1, 0.85, 1), 0.8)
+        # The lens light strikes: rays burst from the body.
+        for k in range(7):
+            a = np.pi * (0.7 + k * 0.1)
+            img.paint(img.lines([(cx - 10, 300), (cx - 10 + np.cos(a) * 150, 300 + np.sin(a) * 150)], 6),
+                      (1, 1, 0.85, 1), 0.8)
     return img.quantise(64)
 
 
