@@ -3,10 +3,11 @@
 ; @CLICKMAP); its area lines stand for the options of the CLICKMAP block in
 ; order (type 0 and 2: the line of a disabled option is passed over).
 
-; The title menu: seven buttons, each with its normal, highlighted,
-; decided and disabled picture (type 3).
+; The title menu: the title picture (effect 1) and seven buttons, each with
+; its normal, highlighted, decided and disabled picture (type 3).
 :TITLE
 TYPE,3
+GRA:TITLE,1
 392,356,TBTN1A,TBTN1B,TBTN1C,TBTN1A
 392,408,TBTN2A,TBTN2B,TBTN2C,TBTN2D
 392,460,TBTN3A,TBTN3B,TBTN3C,TBTN3D
