@@ -1,16 +1,16 @@
 #!/usr/bin/python3
 """Draws the demo's quick buttons along the bottom edge of the message
 window: SYS_QB01 .. SYS_QB11 (skip, hide the window, backlog, auto, quick
-save, quick load, save, load, configuration, replay the voice, back to the
-title), 60 x 22 labelled tiles; "A" normal, "B" hovered (the engine lifts it
-by the hover offset of the system definition), "C" on (skip and auto while
-they run). Writes them into games/demo/pictures/ with the helpers of
+save, quick load, save, load, configuration, replay the voice, and the end
+of a recollection, which the engine shows only in one), 60 x 22 labelled
+tiles; "A" normal, "B" hovered (the engine lifts it by the hover offset of
+the system definition), "C" on (skip and auto while they run). Writes them into games/demo/pictures/ with the helpers of
 make_window_pictures.py (numpy, and ffmpeg for the labels)."""
 from make_window_pictures import AMBER, GLOW, NIGHT, PALE, STEEL, blend, canvas, ring, rounded, save, \
     text_in_box, vgradient
 
 W, H = 60, 22
-LABELS = ["スキップ", "窓消し", "ログ", "オート", "Ｑセーブ", "Ｑロード", "セーブ", "ロード", "設定", "音声", "タイトル"]
+LABELS = ["スキップ", "窓消し", "ログ", "オート", "Ｑセーブ", "Ｑロード", "セーブ", "ロード", "設定", "音声", "回想終了"]
 
 
 def tile(label, state):

@@ -119,7 +119,7 @@ def config_picture(state):
     text(p, "音量", 604, 108, 20, GLOW, "mincho")
     for label, y in VOL_BARS:
         text(p, label, 604, y + 3, 18, PALE)
-    text(p, "キャラクター音声", 604, 478, 20, GLOW, "mincho")
+    text(p, "人物ごとの声", 604, 478, 20, GLOW, "mincho")
     for label, y in FILTERS:
         text(p, label, FILTER_X, y + 3, 18, PALE)
     # Slider tracks: lit, they show the filled bar.

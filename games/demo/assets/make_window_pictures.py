@@ -8,7 +8,7 @@ game's night-blue and lamp-amber style:
   sys_np      220 x 44   the name plate above the window
   sys_clickw  192 x 24   the click-wait mark: 8 frames of a turning lamp
   sys_sel     560 x 52   a choice frame; sys_sel2 the hovered choice
-  sys_panel   480 x 200  the question dialog, its backdrop sys_panel_back and
+  sys_panel   480 x 170  the question dialog, its backdrop sys_panel_back and
                          its buttons sys_panel_y1/y2 (yes), _n1/_n2 (no),
                          _o1/_o2 (OK), 140 x 44, normal and hovered
 
@@ -302,7 +302,7 @@ def main():
     save("sys_clickw", strip)
     save("sys_sel", choice(560, 52, False))
     save("sys_sel2", choice(560, 52, True))
-    save("sys_panel", panel(480, 200))
+    save("sys_panel", panel(480, 170))
     save("sys_panel_back", canvas(1024, 768, NIGHT, 120))
     for key, label in (("y", "はい"), ("n", "いいえ"), ("o", "ＯＫ")):
         save("sys_panel_%s1" % key, button(140, 44, label, size=20))
