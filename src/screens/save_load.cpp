@@ -1008,9 +1008,13 @@ void SaveScreenDraw(Engine& e) {
     }
     const bool blink = (e.shell.frameCounter & 8) != 0;
     switch (s.operation) {
-    case OperationDelete:
-        if (blink) litRect(L.erase, s.lit.graphic);
+    case OperationDelete: {
+        // The game's own marking when it has one, else the blinking button.
+        const DefRect& mark = e.system.definition.saveDeleteRect;
+        if (mark.x1 != 0) lit(mark.x1, mark.y1, mark.x2 - mark.x1, mark.y2 - mark.y1, s.lit.graphic);
+        else if (blink) litRect(L.erase, s.lit.graphic);
         break;
+    }
     case OperationCopySource: litRect(L.copy, s.lit.graphic); break;
     case OperationMoveSource: litRect(L.move, s.lit.graphic); break;
     case OperationCopyTarget:
