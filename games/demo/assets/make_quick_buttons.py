@@ -6,6 +6,10 @@ of a recollection, which the engine shows only in one), 60 x 22 labelled
 tiles; "A" normal, "B" hovered (the engine lifts it by the hover offset of
 the system definition), "C" on (skip and auto while they run). Writes them into games/demo/pictures/ with the helpers of
 make_window_pictures.py (numpy, and ffmpeg for the labels)."""
+import sys
+
+sys.dont_write_bytecode = True  # no cache folder beside the generators
+
 from make_window_pictures import AMBER, GLOW, NIGHT, PALE, STEEL, blend, canvas, ring, rounded, save, \
     text_in_box, vgradient
 

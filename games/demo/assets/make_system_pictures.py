@@ -20,7 +20,11 @@ The button rectangles below are the ones games/demo/config.txt and the
 system definition file (scripts/_system.S) give to the engine: change both
 together. Writes into games/demo/pictures/. Needs /usr/bin/python3 with
 numpy and the ffmpeg program with the IPA fonts."""
+import sys
+
 import numpy as np
+
+sys.dont_write_bytecode = True  # no cache folder beside the generators
 
 from make_window_pictures import AMBER, BLUE, DEEP, DIM, GLOW, NIGHT, PALE, STEEL, blend, box, button, \
     canvas, disc, lamp, plate, ring, rounded, save, text, text_in_box, vgradient, window_body, window_frame

@@ -33,6 +33,8 @@ VOL_CV,2
 VOL_SE,3
 VOL_LPSE,4
 VOL_SYS,5
+; The background voice follows the voice bar.
+VOL_BGCV,2
 ; Test buttons: the voices of the three speakers in turn, the bell, the waves.
 VOL_TEST_SIZE,130,34
 VOL_TEST_CV,604,420,AKA001,GEN001,KAI001
