@@ -215,6 +215,21 @@ TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
     EXPECT_EQ(at(600, 120), 0x404040u);   // beside the 64-pixel preview
 }
 
+// A game saved while a message waits for its click comes back on that
+// message, waiting for the click again; the click then goes on to the next.
+TEST_F(SaveGame, AGameSavedAtAMessageWaitsThereAgainAfterALoad) {
+    writeFile(src / "scripts" / "_start.S", "@TITLEMODE 0\n@SAVECTRL 0\nあいう\nかきく\n@STOP\n");
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+    const std::string saveAndLoad = "30 key s\n90 key l\n";
+    const Run loaded = play(saveAndLoad, 130);
+    ASSERT_EQ(loaded.result.exitCode, 0) << loaded.result.err;
+    EXPECT_NE(loaded.json.find("\"message\": \"あいう\""), std::string::npos) << loaded.json;
+    EXPECT_EQ(number(loaded.json, "waitKind"), 1);
+    const Run clicked = play(saveAndLoad + "130 click left\n", 170);
+    EXPECT_NE(clicked.json.find("\"message\": \"かきく\""), std::string::npos) << clicked.json;
+}
+
 // While the player picks a save to delete, the rectangle the system
 // definition names is lit from the lit picture on every frame; without one
 // the delete button blinks (lit while bit 3 of the frame counter is set).
