@@ -10,6 +10,6 @@ CONFIRM_LOAD,この記録から再開しますか？
 CONFIRM_KAISO,回想を終えて戻りますか？
 CONFIRM_OVERCOPY,コピー先の記録に上書きしますか？
 CONFIRM_CANTSAVE,このページには記録できません
-CONFIRM_CHANGE_NAME,この名前でよろしいですか？
+CONFIRM_CHANGE_NAME,あなたの名前を入力してください
 CONFIRM_SAVED,セーブしました
 CONFIRM_QL,クイックロードしますか？
