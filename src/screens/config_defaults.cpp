@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "screens/config_screen.h"
 #include "script/setting_values.h"
+#include "sound/sound_channels.h"
 
 namespace qarn {
 
@@ -31,6 +32,17 @@ void setDefaultSettings(Engine& e) {
     // start-up fills whatever it leaves unset from the configuration.
     g[setting::TextSpeed] = setting::Unset;
     g[setting::AutoSpeed] = setting::Unset;
+}
+
+void setDefinitionDefaults(Engine& e) {
+    const SystemDefinition& d = e.system.definition;
+    auto& g = e.vars.g;
+    if (e.config.configLayout != 0)
+        for (size_t i = 0; i < size_t(kVolumeBars); ++i)
+            if (d.bars[i].defined) g[setting::VolumeBars + i] = d.bars[i].top;
+    for (size_t n = 0; n < size_t(kVoiceFilters); ++n)
+        if (d.filters[n].defined) g[setting::FilterVolumes + n] = d.filters[n].defaultVolume;
+    applyVolumes(e);
 }
 
 } // namespace qarn

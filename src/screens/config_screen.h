@@ -65,6 +65,10 @@ int sliderSetting(int button);
 // value; the text and auto speeds are left unset (setting::Unset) for the
 // start-up to fill once the system definition file is read.
 void setDefaultSettings(Engine& e);
+// After the system definition file is read at the first start (no global
+// data yet): the new layout's volume bars take their top values and the
+// voice filters their default volumes.
+void setDefinitionDefaults(Engine& e);
 // Game options that change input handling (voice continues after a click, the wheel opens the backlog screen).
 bool voiceContinuesAfterClick(Engine& e);
 bool wheelOpensBacklogScreen(Engine& e);

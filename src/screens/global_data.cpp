@@ -53,6 +53,7 @@ bool loadGlobalData(Engine& e) {
             gd.damagedOnDisk = true;
         }
         setDefaultSettings(e);
+        gd.startedAnew = true;
         return true;
     }
     std::string reason;
@@ -61,6 +62,7 @@ bool loadGlobalData(Engine& e) {
         gd.lastError = globalDataPath(e) + ": " + reason;
         gd.damagedOnDisk = true;
         setDefaultSettings(e);
+        gd.startedAnew = true;
         return true;
     }
     applyGlobalData(e.vars, gd.extras, *bytes);

@@ -16,6 +16,7 @@ struct Engine;
 
 struct GlobalDataState {
     bool loaded = false;   // the file was read (or started anew) in this run
+    bool startedAnew = false; // no usable file: the settings took their defaults
     GlobalExtras extras;   // the head bytes and the reserved flag block
     bool damagedOnDisk = false; // the file on disk was refused and not yet kept aside
     std::string lastError; // why the last read or write failed ("" none)

@@ -66,17 +66,29 @@ std::string summaryLine(Engine& e) {
     return head + (title == "0" ? std::string() : title);
 }
 
+// The position a saved game goes on from: while play waits for a click
+// after a message (or a CLICK), the command that waits, so that the loaded
+// game shows the saved page and waits there again; else the next command.
+int32_t waitingCommand(Engine& e, ScriptSlot& main) {
+    const int32_t wait = e.game.waitKind;
+    if (e.game.mode != ModePlay || (wait != WaitPageClick && wait != WaitClick)) return main.position;
+    const auto& starts = recordStartsOf(main);
+    for (int32_t p = std::min<int32_t>(main.position, int32_t(starts.size())) - 1; p >= 0; --p)
+        if (starts[size_t(p)]) return p;
+    return main.position;
+}
+
 // The live interpreter and layer state into bank S (the slot's copy).
 // `atChoice`: a choice is presented (its block already entered), whatever
 // the mode says yet.
 void copyStateToSystemValues(Engine& e, bool atChoice) {
     auto& S = e.vars.s;
     const InterpreterState& in = e.interp;
-    const ScriptSlot& main = e.scriptSlots[kMainSlot];
+    ScriptSlot& main = e.scriptSlots[kMainSlot];
     const bool waitingChoice = atChoice || e.game.mode == ModeChoice || e.game.mode == ModeClickMap;
     S[slotval::CallDepth] = in.callDepth;
     S[slotval::BlockDepth] = std::max(0, in.blockDepth - (waitingChoice ? 1 : 0));
-    S[slotval::Position] = main.position;
+    S[slotval::Position] = waitingCommand(e, main);
     S[slotval::NamePlate] = e.message.nameState != NameHidden ? 1 : 0;
     S[slotval::SpriteCount] = e.layers.spriteCount;
     for (int i = 0; i < 10; ++i) {
@@ -84,7 +96,7 @@ void copyStateToSystemValues(Engine& e, bool atChoice) {
         S[size_t(slotval::CallBlockDepths + i)] = in.callBlockDepth[size_t(i + 1)];
         S[size_t(slotval::BlockEnds + i)] = in.blockEnd[size_t(i)];
     }
-    const size_t p = size_t(std::max(main.position, 0));
+    const size_t p = size_t(std::max(S[slotval::Position], 0));
     S[slotval::Line] = p + 3 <= main.code.size() && p < size_t(main.codeLength) ? recordSourceLine(main, p) : 0;
     for (int i = 0; i < kSlotSprites; ++i) {
         const SpriteSlot& sp = e.layers.sprites[size_t(i)];
@@ -1008,9 +1020,13 @@ void SaveScreenDraw(Engine& e) {
     }
     const bool blink = (e.shell.frameCounter & 8) != 0;
     switch (s.operation) {
-    case OperationDelete:
-        if (blink) litRect(L.erase, s.lit.graphic);
+    case OperationDelete: {
+        // The game's own marking when it has one, else the blinking button.
+        const DefRect& mark = e.system.definition.saveDeleteRect;
+        if (mark.x1 != 0) lit(mark.x1, mark.y1, mark.x2 - mark.x1, mark.y2 - mark.y1, s.lit.graphic);
+        else if (blink) litRect(L.erase, s.lit.graphic);
         break;
+    }
     case OperationCopySource: litRect(L.copy, s.lit.graphic); break;
     case OperationMoveSource: litRect(L.move, s.lit.graphic); break;
     case OperationCopyTarget:

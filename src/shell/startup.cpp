@@ -17,6 +17,7 @@
 #include "presentation/window_parts.h"
 #include "resources/script_entry.h"
 #include "resources/set_expansion.h"
+#include "screens/config_screen.h"
 #include "screens/extras_viewer.h"
 #include "screens/global_data.h"
 #include "screens/save_load.h"
@@ -231,8 +232,10 @@ void runStartup(Engine& e) {
     e.random.seed(seed);
     label(e, "バッファ作成開始");
     for (ScriptSlot& slot : e.scriptSlots) slot.create();
-    // 13. The system definition file; unset speeds take their defaults.
+    // 13. The system definition file; unset speeds take their defaults, and
+    // at the first start the volumes those of the definition file.
     readSystemDefinition(e);
+    if (e.globalData.startedAnew) setDefinitionDefaults(e);
     if (menuBarSwitchedOff(e)) e.platform.menuBar().deleteAll();
     if (e.vars.g[setting::AutoSpeed] == setting::Unset) e.vars.g[setting::AutoSpeed] = e.config.autoSpeedDefault();
     if (e.vars.g[setting::TextSpeed] == setting::Unset) e.vars.g[setting::TextSpeed] = e.config.textSpeedDefault();

@@ -149,8 +149,8 @@ TEST_F(ConfigGame, AHiddenFilterFollowsItsPartner) {
     system({"FILTER_VOLUME,200,10,0,0", "FILTER_BUTTON,20,10,0,20,30,20", "FLT02,ABC,50,300,100",
             "FLT05,DEF,-1,2,100"});
     play("40 move 150 305\n41 click left\n45 move 85 325\n46 click left\n");
-    EXPECT_TRUE(dumps("\"G12\": [0, 127]")) << json;
-    EXPECT_TRUE(dumps("\"G15\": [0, 127]")) << json;
+    EXPECT_TRUE(dumps("\"G12\": [100, 127]")) << json; // from its default
+    EXPECT_TRUE(dumps("\"G15\": [100, 127]")) << json;
     EXPECT_TRUE(dumps("\"G45\": [0, 36]")) << json; // bits 2 and 5
 }
 
@@ -188,6 +188,22 @@ TEST_F(ConfigGame, NewLayoutBarsStepAndMute) {
     EXPECT_FALSE(dumps("\"G91\": [")) << json;
     play("40 move 410 205\n41 click left\n44 click left\n");
     EXPECT_FALSE(dumps("\"G81\": [")) << json;
+}
+
+// At the first start the new layout's bars take their top values and the
+// voice filters their defaults from the system definition file; a volume
+// the player stored is kept at the next start.
+TEST_F(ConfigGame, TheFirstStartTakesTheVolumesOfTheDefinitionFile) {
+    config("config_layout = 1\nbutton_64 = 500, 400, 600, 450\n");
+    system({"VOL_BAR_SIZE,200,10", "VOL_SET,0,100,200,180,400,200", "VOL_SET,1,100,230,0,400,230",
+            "FILTER_VOLUME,200,10,0,0", "FLT03,ABC,50,300,90"});
+    start({"!G71 = G71 + 1"});
+    play("45 move 550 420\n46 click left\n", 60);
+    EXPECT_TRUE(dumps("\"G71\": 181")) << json;
+    EXPECT_TRUE(dumps("\"G72\": 255")) << json;
+    EXPECT_TRUE(dumps("\"G13\": 90")) << json;
+    play("45 move 550 420\n46 click left\n", 60);
+    EXPECT_TRUE(dumps("\"G71\": 182")) << json;
 }
 
 // The music volume slider of the old layout at 0 silences the music at once.

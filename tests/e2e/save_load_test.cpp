@@ -215,6 +215,57 @@ TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
     EXPECT_EQ(at(600, 120), 0x404040u);   // beside the 64-pixel preview
 }
 
+// A game saved while a message waits for its click comes back on that
+// message, waiting for the click again; the click then goes on to the next.
+TEST_F(SaveGame, AGameSavedAtAMessageWaitsThereAgainAfterALoad) {
+    writeFile(src / "scripts" / "_start.S", "@TITLEMODE 0\n@SAVECTRL 0\nあいう\nかきく\n@STOP\n");
+    auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+    const std::string saveAndLoad = "30 key s\n90 key l\n";
+    const Run loaded = play(saveAndLoad, 130);
+    ASSERT_EQ(loaded.result.exitCode, 0) << loaded.result.err;
+    EXPECT_NE(loaded.json.find("\"message\": \"あいう\""), std::string::npos) << loaded.json;
+    EXPECT_EQ(number(loaded.json, "waitKind"), 1);
+    const Run clicked = play(saveAndLoad + "130 click left\n", 170);
+    EXPECT_NE(clicked.json.find("\"message\": \"かきく\""), std::string::npos) << clicked.json;
+}
+
+// While the player picks a save to delete, the rectangle the system
+// definition names is lit from the lit picture on every frame; without one
+// the delete button blinks (lit while bit 3 of the frame counter is set).
+TEST_F(SaveGame, DeletingLightsTheDefinitionsRectangleOrBlinksTheButton) {
+    writeFile(src / "config.txt", "game_name = \"Saves\"\ngame_title = \"Saves\"\nsize_code = 0\n"
+                                  "save_close_delete = 600, 440, 630, 470, 10, 440, 60, 470\n");
+    writeFile(src / "scripts" / "_start.S", "@TITLEMODE 0\n@LOAD 0\n@STOP\n");
+    for (const auto& [name, bgra] : {std::pair{"sys_ld1", 0xFF404040u}, {"sys_ld2", 0xFFC0C0C0u}}) {
+        std::vector<uint32_t> px(640 * 480, bgra);
+        ASSERT_TRUE(writePng((src / "pictures" / (std::string(name) + ".png")).string(), px.data(), 640, 480, 640));
+    }
+    const std::string events = "10 move 30 450\n11 click left\n14 move 300 300\n";
+    for (const bool marked : {true, false}) {
+        if (marked) writeFile(src / "scripts" / "_system.S", "#RULE_ETC\nSAVE_DEL_RECT,80,10,200,30\n");
+        else fs::remove(src / "scripts" / "_system.S");
+        auto built = test::runProcess(QND_BIN, {"build", "--utf8", src.string(), game.string()});
+        ASSERT_EQ(built.exitCode, 0) << built.err << built.out;
+        // Screenshots at frames 38 and 46: bit 3 clear, then set.
+        std::vector<uint32_t> mark, button;
+        for (int frames : {40, 48}) {
+            const Run r = play(events, frames);
+            ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+            ASSERT_TRUE(r.shot);
+            mark.push_back(r.shot->pixels[20 * 640 + 100] & 0xFFFFFF);
+            button.push_back(r.shot->pixels[450 * 640 + 30] & 0xFFFFFF);
+        }
+        if (marked) {
+            EXPECT_EQ(mark, (std::vector<uint32_t>{0xC0C0C0u, 0xC0C0C0u}));
+            EXPECT_EQ(button, (std::vector<uint32_t>{0x404040u, 0x404040u}));
+        } else {
+            EXPECT_EQ(mark, (std::vector<uint32_t>{0x404040u, 0x404040u}));
+            EXPECT_EQ(button, (std::vector<uint32_t>{0x404040u, 0xC0C0C0u}));
+        }
+    }
+}
+
 TEST_F(SaveGame, TheMessageTheBacklogTheSymbolAndTheMaskComeBackAfterALoad) {
     // A finished page in the backlog, a speaker's page in the window, a
     // symbol held on slot 1 and a mask picture: quick-saved at the second

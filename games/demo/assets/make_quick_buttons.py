@@ -1,41 +1,47 @@
-#!/usr/bin/env python3
-"""Draws the demo's quick buttons around the message window: SYS_QB01A ..
-SYS_QB08A (skip, hide the window, the backlog, auto, quick save, quick load,
-save, load), 26 x 26 round tiles in the lighthouse's colours with a small
-white mark, and a "C" picture (lit) for skip and auto. Writes them into
-games/demo/pictures/ with the PNG writer of make_symbol_pictures.py."""
-import os
+#!/usr/bin/python3
+"""Draws the demo's quick buttons along the bottom edge of the message
+window: SYS_QB01 .. SYS_QB11 (skip, hide the window, backlog, auto, quick
+save, quick load, save, load, configuration, replay the voice, and the end
+of a recollection, which the engine shows only in one), 60 x 22 labelled
+tiles; "A" normal, "B" hovered (the engine lifts it by the hover offset of
+the system definition), "C" on (skip and auto while they run). Writes them into games/demo/pictures/ with the helpers of
+make_window_pictures.py (numpy, and ffmpeg for the labels)."""
+import sys
 
-from make_symbol_pictures import png
+sys.dont_write_bytecode = True  # no cache folder beside the generators
 
-SIZE = 26
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "pictures")
-COLOURS = [(40, 90, 160), (60, 60, 70), (30, 120, 110), (150, 110, 30),
-           (120, 50, 50), (50, 110, 50), (90, 60, 130), (60, 100, 140)]
+from make_window_pictures import AMBER, GLOW, NIGHT, PALE, STEEL, blend, canvas, ring, rounded, save, \
+    text_in_box, vgradient
 
-
-def tile(colour, number, lit):
-    c = (SIZE - 1) / 2
-    rows = []
-    for y in range(SIZE):
-        row = []
-        for x in range(SIZE):
-            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
-            a = max(0.0, min(1.0, (SIZE / 2 - d)))
-            r, g, b = [min(255, v + 80) for v in colour] if lit else colour
-            # The mark: number + 1 dots in a row across the middle.
-            dots = number + 1
-            for k in range(dots):
-                dx = c - (dots - 1) * 2 + 4 * k
-                if abs(x - dx) <= 1 and abs(y - c) <= 1:
-                    r = g = b = 255
-            row += [r, g, b, int(a * 255)]
-        rows.append(row)
-    return rows
+W, H = 60, 22
+LABELS = ["スキップ", "窓消し", "ログ", "オート", "Ｑセーブ", "Ｑロード", "セーブ", "ロード", "設定", "音声", "回想終了"]
 
 
-for i, colour in enumerate(COLOURS):
-    png(os.path.join(OUT, "SYS_QB%02dA.png" % (i + 1)), SIZE, SIZE, tile(colour, i, False))
-    if i in (0, 3):
-        png(os.path.join(OUT, "SYS_QB%02dC.png" % (i + 1)), SIZE, SIZE, tile(colour, i, True))
+def tile(label, state):
+    p = canvas(W, H)
+    if state == "C":
+        blend(p, vgradient(W, H, (255, 200, 100), (220, 140, 44)), rounded(W, H, 11))
+        text_in_box(p, label, 0, 0, W, H, 12, NIGHT)
+    elif state == "B":
+        blend(p, vgradient(W, H, (56, 76, 132), (26, 38, 80)), rounded(W, H, 11) * 0.95)
+        blend(p, AMBER, ring(W, H, 11, 0.5, 1.2))
+        text_in_box(p, label, 0, 0, W, H, 12, GLOW)
+    else:
+        blend(p, vgradient(W, H, (24, 36, 74), (10, 16, 40)), rounded(W, H, 11) * 0.8)
+        blend(p, STEEL, ring(W, H, 11, 0.5, 1.0) * 0.8)
+        text_in_box(p, label, 0, 0, W, H, 12, PALE)
+    return p
+
+
+def main():
+    for i, label in enumerate(LABELS, start=1):
+        for state in "ABC":
+            # Only skip and auto stay on; the others show their hovered look
+            # while pressed.
+            if state == "C" and i not in (1, 4):
+                continue
+            save("SYS_QB%02d%s" % (i, state), tile(label, state))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,4 +1,5 @@
-; The first script: set the game up and go to the title.
-!V1 = 0
-!V2 = 0
+; The first script the engine runs, once the configuration, the system
+; definitions (_system, _sys_mes) and the settings have been read: put the
+; engine in title mode and show the title.
+@TITLEMODE 1
 @JMP stitle

@@ -1,0 +1,2 @@
+; Placeholder until the story arrives: back to the title.
+@JMP stitle
