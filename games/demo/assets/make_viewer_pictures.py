@@ -57,7 +57,7 @@ HIDE = (908, 566, 1008, 604)
 AXIS = [20, 186, 352]
 AXIS_Y, AXIS_W, AXIS_H = 708, 150, 44
 # The message window of the game's configuration (1024 x 768 screen).
-MSG_WINDOW = (20, 548, 984, 200)
+MSG_WINDOW = (40, 552, 944, 204)
 
 TRACK_NAMES = ["灯台の町", "港の午後", "嵐の夜", "霧の影", "夜明けの灯"]
 TRACK_NOTES = ["タイトル", "港・日常", "嵐・夜", "戦い", "エンディング"]
@@ -167,6 +167,7 @@ def gallery_page(state):
         if state == "hov":
             c.paint(c.round_rect(x - 8, y - 8, x + THUMB_W + 8, y + THUMB_H + 8, 8), AMBER, 0.9)
             c.paint(c.rect(x - 2, y - 2, x + THUMB_W + 2, y + THUMB_H + 2), (20, 20, 28))
+    ev.put_text(c, "見た枚数", 96, 638, 20, DIM)
     ev.put_text(c, "完成度", PERCENT_POS[0] - 110, PERCENT_POS[1] + 14, 24, INK)
     side_bar(c, state)
     return c
