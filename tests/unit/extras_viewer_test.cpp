@@ -267,6 +267,32 @@ TEST(ExtrasViewer, ARecollectionRunsAsACallAndReopensItsPageAndSet) {
     EXPECT_EQ(w.V(2), 0) << "the title script waits under the viewer";
 }
 
+// However the recollection ends, the title script goes on after its
+// viewer command once the viewer closes, not at a place of the replayed
+// script's code.
+TEST(ExtrasViewer, TheTitleScriptGoesOnAfterTheViewerWhenARecollectionEnds) {
+    for (const char* ending : {"@RETURN", "@EXIT_KAISO", "@JMP OTHER"}) {
+        ViewerWorld w;
+        w.add("MEMO", {"!V1 = 5", "!V6 = 1", "!V6 = 2", "!V6 = 3", ending});
+        w.add("OTHER", {"!V7 = 1", "@RETURN"});
+        const std::vector<std::string> view = {"#RULE_VIEWER", ":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:1",
+                                               "SET:1", "THM_SIZE:100,50", "1:0,0", "}", "{", "1:20,MEMO,ONE", "}"};
+        ASSERT_TRUE(w.open(view, {"!G62 = 1", "!E20 = 1", "@VIEWER 1", "!V2 = 4", "!V3 = 5", ":IDLE", "@SLEEP 60000", "@GO IDLE"}));
+        w.clickAt(10, 10);
+        w.frames(3);
+        ASSERT_EQ(w.e.game.mode, ModeViewer) << ending;
+        EXPECT_EQ(w.V(1), 5) << ending;
+        EXPECT_EQ(w.V(7), 0) << ending << ": a jump ends the recollection";
+        viewerPress(w.e, ButtonRight);
+        w.frames(3);
+        EXPECT_FALSE(w.e.viewer.open) << ending;
+        EXPECT_EQ(w.errors(), 0) << ending;
+        EXPECT_EQ(w.V(2), 4) << ending;
+        EXPECT_EQ(w.V(3), 5) << ending;
+        EXPECT_EQ(w.e.interp.scriptName, "_START") << ending;
+    }
+}
+
 TEST(ExtrasViewer, PagesThatCannotOpenLeaveThePlayAsItWas) {
     const std::vector<std::vector<std::string>> views = {
         {"#RULE_VIEWER", ":VIEW_1", "{", "TYPE:0", "}"},
