@@ -55,7 +55,7 @@ LEFT_X, RIGHT_X = 800, 972
 TEXTWIN = (800, 566, 900, 604)
 HIDE = (908, 566, 1008, 604)
 AXIS = [20, 186, 352]
-AXIS_Y, AXIS_W, AXIS_H = 708, 150, 44
+AXIS_Y, AXIS_W, AXIS_H = 16, 150, 44
 # The message window of the game's configuration (1024 x 768 screen).
 MSG_WINDOW = (40, 552, 944, 204)
 
@@ -109,20 +109,20 @@ def player_icon(c, kind, x1, y1, x2, y2, colour):
             c.paint(c.polygon([(ox - d * 7, cy - 10), (ox - d * 7, cy + 10), (ox + d * 7, cy)]), colour)
 
 
-def side_bar(c, state, with_player=True):
+def side_bar(c, state, with_label=True):
     c.paint(c.rect(BAR_X, 0, W, H), (14, 18, 32), 0.85)
     c.paint(c.rect(BAR_X, 0, BAR_X + 2, H), (90, 110, 150))
     ev.put_text(c, "おまけ", (BTN_X1 + BTN_X2) / 2, 30, 30, AMBER, align="centre")
     for label, y in TABS:
         button(c, BTN_X1, y, BTN_X2, y + TAB_H, label, state)
-    if with_player:
-        x, y, w, h = TRACK_TITLE
-        c.paint(c.round_rect(x, y, x + w, y + h, 6), (8, 10, 20))
+    x, y, w, h = TRACK_TITLE
+    c.paint(c.round_rect(x, y, x + w, y + h, 6), (8, 10, 20))
+    if with_label:
         ev.put_text(c, "♪ 曲を選ぶ", x - 2, y - 22, 15, DIM)
-        for kind, bx in PLAYER:
-            button(c, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2, "", state)
-            player_icon(c, kind, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2,
-                        NAVY if state == "sel" else AMBER if state == "hov" else INK)
+    for kind, bx in PLAYER:
+        button(c, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2, "", state)
+        player_icon(c, kind, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2,
+                    NAVY if state == "sel" else AMBER if state == "hov" else INK)
     button(c, BTN_X1, EXIT_Y1, BTN_X2, EXIT_Y2, "タイトルへ", state)
 
 
@@ -300,7 +300,7 @@ def plain_button(w, h, label, state, size=18):
 def char_panel():
     c = ev.Canvas(W - BAR_X, H, alpha=0.0)
     whole = ev.Canvas(W, H, alpha=0.0)
-    side_bar(whole, "base")
+    side_bar(whole, "base", with_label=False)
     labels = ["キャラクター", "衣装", "表情", "背景"]
     for label, y in zip(labels, ROW_Y):
         ev.put_text(whole, label, BTN_X1, y - 18, 14, DIM)
