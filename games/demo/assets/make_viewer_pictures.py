@@ -81,6 +81,10 @@ def page_background(c):
         c.paint(c.round_rect(-40 + 60 * k, y, 500 + 90 * k, y + 3, 1), (120, 160, 200), 0.12)
 
 
+def ink_of(state):
+    return NAVY if state == "sel" else AMBER if state == "hov" else INK
+
+
 def button(c, x1, y1, x2, y2, label, state, size=20):
     """A rounded button: base (navy), hover (lit edge) or selected (amber)."""
     if state == "sel":
@@ -121,14 +125,17 @@ def side_bar(c, state, with_label=True):
         ev.put_text(c, "♪ 曲を選ぶ", x - 2, y - 22, 15, DIM)
     for kind, bx in PLAYER:
         button(c, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2, "", state)
-        player_icon(c, kind, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2,
-                    NAVY if state == "sel" else AMBER if state == "hov" else INK)
+        player_icon(c, kind, bx + 2, PLAYER_Y1, bx + 50, PLAYER_Y2, ink_of(state))
     button(c, BTN_X1, EXIT_Y1, BTN_X2, EXIT_Y2, "タイトルへ", state)
 
 
-def heading(c, title, note):
+def content_page(title, note):
+    """A page canvas with the background and the page's heading."""
+    c = ev.Canvas(W, H)
+    page_background(c)
     ev.put_text(c, title, 64, 28, 34, INK, shadow=(0, 0, 0))
     ev.put_text(c, note, 66, 76, 16, DIM)
+    return c
 
 
 # ---- Pages ----
@@ -157,9 +164,7 @@ def frame(c, x, y, w, h):
 
 
 def gallery_page(state):
-    c = ev.Canvas(W, H)
-    page_background(c)
-    heading(c, "ギャラリー", "物語で見た絵。クリックで大きく、もう一度クリックで次の絵。右クリックで戻る。")
+    c = content_page("ギャラリー", "物語で見た絵。クリックで大きく、もう一度クリックで次の絵。右クリックで戻る。")
     for x, y in GAL_POS:
         frame(c, x, y, THUMB_W, THUMB_H)
         if state != "base":
@@ -174,9 +179,7 @@ def gallery_page(state):
 
 
 def recollection_page(state):
-    c = ev.Canvas(W, H)
-    page_background(c)
-    heading(c, "回想", "読んだ章をもう一度。終わるとこの画面に戻ります。")
+    c = content_page("回想", "読んだ章をもう一度。終わるとこの画面に戻ります。")
     for x, y in REC_POS:
         edge = AMBER if state == "hov" else (120, 130, 150)
         c.paint(c.round_rect(x - 4, y - 4, x + REC_W + 4, y + REC_H + 4, 8), edge)
@@ -188,17 +191,11 @@ def recollection_page(state):
 
 
 def music_page(state):
-    c = ev.Canvas(W, H)
-    page_background(c)
-    heading(c, "音楽室", "曲をクリックで再生。右の ◀ ▶ で曲送り、▶ で再生／停止、Ⅱ で一時停止。")
+    c = content_page("音楽室", "曲をクリックで再生。右の ◀ ▶ で曲送り、▶ で再生／停止、Ⅱ で一時停止。")
     for k, (x, y) in enumerate(MUS_POS):
-        if state == "sel":
-            c.paint(c.round_rect(x, y, x + MUS_W, y + MUS_H, 12), AMBER)
-            ink, note = NAVY, NAVY
-        else:
-            c.paint(c.round_rect(x, y, x + MUS_W, y + MUS_H, 12), (255, 255, 255) if state == "hov" else (90, 110, 150))
-            c.paint(c.round_rect(x + 2, y + 2, x + MUS_W - 2, y + MUS_H - 2, 10), (70, 90, 140) if state == "hov" else PANEL)
-            ink, note = (AMBER, INK) if state == "hov" else (INK, DIM)
+        button(c, x, y, x + MUS_W, y + MUS_H, "", state)
+        ink = ink_of(state)
+        note = NAVY if state == "sel" else INK if state == "hov" else DIM
         ev.put_text(c, "%02d" % (k + 1), x + 24, y + 22, 30, ink)
         ev.put_text(c, TRACK_NAMES[k], x + 110, y + 18, 28, ink)
         ev.put_text(c, TRACK_NOTES[k], x + MUS_W - 24, y + 28, 18, note, align="right")
@@ -358,7 +355,7 @@ def main():
     for name, draw in (("TH_EV01", ev.ev01), ("TH_EV02", ev.ev02a), ("TH_EV03", ev.ev03), ("TH_EV04", ev.ev04)):
         save(name, downscale(draw(), THUMB_W, THUMB_H))
     save("VIEW_PLATE", plate(THUMB_W, THUMB_H, "？", "まだ見ていない絵"))
-    save("VIEW_PLATE2", plate(THUMB_W, THUMB_H, "続き", "", dark=False))
+    save("VIEW_PLATE2", plate(THUMB_W, THUMB_H, "一部", "", dark=False))
     save("REC_PLATE", plate(REC_W, REC_H, "？？？", "まだ読んでいない章"))
     for p in range(101):
         save("percent%03d" % p, percent_picture(p))
