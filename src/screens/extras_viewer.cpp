@@ -574,8 +574,14 @@ void click(Engine& e, int bits) {
         }
         CloseViewer(e);
         break;
+    case 54:
+        // Pausing holds the music stream; Ogg music has no pause.
+        if (e.sound.streamState == 1) pauseMusicAndLoops(e);
+        else if (e.sound.streamState == 2) resumeMusicAndLoops(e);
+        break;
     case 55:
-        if (v.musicStream == 0) {
+        if (e.sound.streamState == 2) resumeMusicAndLoops(e);
+        else if (v.musicStream == 0) {
             if (v.track == 0) v.track = 1;
             startMusic(e, v.track);
         } else
@@ -874,10 +880,9 @@ void drawViewer(Engine& e) {
                 copyRect(e, v.selected.graphic, at.x, at.y, at.x + v.def.thumbWidth, at.y + v.def.thumbHeight, a, ox,
                          oy);
         }
-        if (v.musicStream == 1) {
-            const ViewRect& r = v.def.buttons[BtnPlay];
-            if (r.defined()) copyRect(e, v.selected.graphic, r.x1, r.y1, r.x2, r.y2, a, ox, oy);
-        }
+        const ViewRect& r = v.def.buttons[e.sound.streamState == 2 ? BtnPause : BtnPlay];
+        if ((v.musicStream == 1 || e.sound.streamState == 2) && r.defined())
+            copyRect(e, v.selected.graphic, r.x1, r.y1, r.x2, r.y2, a, ox, oy);
     }
     g.setBlendMode(BlendMode::Alpha, 255);
 }

@@ -116,6 +116,8 @@ StepEnd runVIEWER(StepContext& c) {
     int page = c.u8();
     if (!c.ok()) return StepEnd::Normal;
     OpenViewer(c.engine, page);
+    // A recollection started from the page comes back after this command.
+    if (c.engine.viewer.open && c.slotIndex == kMainSlot) c.engine.viewer.savedPosition = int32_t(c.end);
     return StepEnd::EndFrame;
 }
 
@@ -143,6 +145,8 @@ StepEnd runSAVE_THMB(StepContext& c) {
 StepEnd runEXIT_KAISO(StepContext& c) {
     if (c.engine.vars.s[sysval::PlayKind] != PlayRecollection) return StepEnd::Normal;
     FinishRecollection(c.engine);
+    // The main script now stands where the viewer was opened.
+    if (c.slotIndex == kMainSlot) c.jumped = true;
     return StepEnd::EndFrame;
 }
 

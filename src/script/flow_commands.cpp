@@ -119,6 +119,8 @@ StepEnd jumpCommand(StepContext& c) {
     }
     if (e.vars.s[sysval::PlayKind] == PlayRecollection) {
         FinishRecollection(e);
+        // The main script now stands where the viewer was opened.
+        if (c.slotIndex == kMainSlot) c.jumped = true;
         return StepEnd::EndFrame;
     }
     if (jumpToScript(e, target, false) == 0 && c.slotIndex == kMainSlot) c.jumped = true;
@@ -162,6 +164,8 @@ StepEnd returnCommand(StepContext& c) {
     }
     if (in.callDepth == 1 && e.vars.s[sysval::PlayKind] == PlayRecollection) {
         FinishRecollection(e);
+        // The main script now stands where the viewer was opened.
+        if (c.slotIndex == kMainSlot) c.jumped = true;
         return StepEnd::EndFrame;
     }
     if (in.callDepth <= 0) {

@@ -197,7 +197,7 @@ TEST(ExtrasViewer, DigitStripsWithAndWithoutTheTotalPosition) {
 
 const std::vector<std::string> kMusicView = {
     "#RULE_VIEWER", ":VIEW_0", "{", "TRACKS:0,0,T1,T2,T3", "TR_LIMITED:1,10", "TR_NEXT:600,0,640,20",
-    "TR_PREV:600,20,640,40", "PLAY:600,40,640,60", "}",
+    "TR_PREV:600,20,640,40", "PLAY:600,40,640,60", "PAUSE:600,60,640,80", "}",
     ":VIEW_1", "{", "TYPE:0", "SET:1", "GRA:BASE,SEL", "}", "{", "}",
     ":VIEW_2", "{", "TYPE:3", "GRA:BASE,SEL", "THM_SIZE:50,50", "1:0,100", "2:0,200", "3:0,300", "NEXT:100,0,150,50", "}"};
 
@@ -237,6 +237,29 @@ TEST(ExtrasViewer, TheMusicRoomPlaysTracksAndPlayWhilePlayingStops) {
     EXPECT_EQ(w.e.viewer.track, 1);
 }
 
+// PAUSE holds a playing music stream and lets it go on; PLAY on a held
+// stream goes on too. Music without a stream (Ogg) has nothing to hold.
+TEST(ExtrasViewer, PauseHoldsTheMusicStreamAndPauseOrPlayLetsItGoOn) {
+    ViewerWorld w;
+    ASSERT_TRUE(w.open(kMusicView, {"!G62 = 1", "@VIEWER 2", "@SLEEP 60000"}));
+    w.clickAt(10, 210);
+    ASSERT_EQ(w.e.viewer.musicStream, 1);
+    EXPECT_EQ(w.e.sound.streamState, 0);
+    w.clickAt(610, 65);
+    EXPECT_EQ(w.e.sound.streamState, 0) << "no stream, no pause";
+    EXPECT_EQ(w.e.viewer.musicStream, 1);
+    w.e.sound.streamState = 1; // as a music-archive track plays
+    struct Step {
+        int y, state;
+    };
+    for (const Step& s : {Step{65, 2}, Step{65, 1}, Step{65, 2}, Step{45, 1}}) {
+        w.clickAt(610, s.y);
+        EXPECT_EQ(w.e.sound.streamState, s.state) << s.y;
+        EXPECT_EQ(w.e.viewer.musicStream, 1) << "the music goes on, not from the top";
+        EXPECT_EQ(w.e.viewer.track, 2);
+    }
+}
+
 TEST(ExtrasViewer, ARecollectionRunsAsACallAndReopensItsPageAndSet) {
     ViewerWorld w;
     w.add("MEMO", {":OTHER", "!V5 = 9", ":SCENE", "!V1 = 5", "@RETURN"});
@@ -265,6 +288,32 @@ TEST(ExtrasViewer, ARecollectionRunsAsACallAndReopensItsPageAndSet) {
     EXPECT_EQ(w.e.vars.s[sysval::PlayKind], PlayTitle);
     EXPECT_EQ(w.e.interp.callDepth, 0);
     EXPECT_EQ(w.V(2), 0) << "the title script waits under the viewer";
+}
+
+// However the recollection ends, the title script goes on after its
+// viewer command once the viewer closes, not at a place of the replayed
+// script's code.
+TEST(ExtrasViewer, TheTitleScriptGoesOnAfterTheViewerWhenARecollectionEnds) {
+    for (const char* ending : {"@RETURN", "@EXIT_KAISO", "@JMP OTHER"}) {
+        ViewerWorld w;
+        w.add("MEMO", {"!V1 = 5", "!V6 = 1", "!V6 = 2", "!V6 = 3", ending});
+        w.add("OTHER", {"!V7 = 1", "@RETURN"});
+        const std::vector<std::string> view = {"#RULE_VIEWER", ":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:1",
+                                               "SET:1", "THM_SIZE:100,50", "1:0,0", "}", "{", "1:20,MEMO,ONE", "}"};
+        ASSERT_TRUE(w.open(view, {"!G62 = 1", "!E20 = 1", "@VIEWER 1", "!V2 = 4", "!V3 = 5", ":IDLE", "@SLEEP 60000", "@GO IDLE"}));
+        w.clickAt(10, 10);
+        w.frames(3);
+        ASSERT_EQ(w.e.game.mode, ModeViewer) << ending;
+        EXPECT_EQ(w.V(1), 5) << ending;
+        EXPECT_EQ(w.V(7), 0) << ending << ": a jump ends the recollection";
+        viewerPress(w.e, ButtonRight);
+        w.frames(3);
+        EXPECT_FALSE(w.e.viewer.open) << ending;
+        EXPECT_EQ(w.errors(), 0) << ending;
+        EXPECT_EQ(w.V(2), 4) << ending;
+        EXPECT_EQ(w.V(3), 5) << ending;
+        EXPECT_EQ(w.e.interp.scriptName, "_START") << ending;
+    }
 }
 
 TEST(ExtrasViewer, PagesThatCannotOpenLeaveThePlayAsItWas) {
