@@ -56,6 +56,16 @@ TEST_F(QndBuild, TheAppendArchiveIsTheOneTheEngineReadsAndItsScriptWins) {
     EXPECT_NE(dump.find("\"V1\": 1"), std::string::npos) << dump;
 }
 
+TEST_F(QndBuild, TheCharacterViewersTalkFileIsCopiedAndOtherLooseFilesAreNot) {
+    const std::string talk = "\x83\x41\x83\x4a\x83\x8a\n\x82\xa0\n"; // Shift-JIS, as the viewer reads it
+    writeFile(src / "メッセージ.txt", talk);
+    writeFile(src / "notes.txt", "for the makers only\n");
+    auto r = build();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test::readFile(game / "メッセージ.txt"), talk);
+    EXPECT_FALSE(fs::exists(game / "notes.txt"));
+}
+
 TEST_F(QndBuild, LinksLeavingTheSourceAreRefusedAndNamed) {
     ASSERT_EQ(build().exitCode, 0);
     const std::string before = test::readFile(game / "qn_scr.qnd");

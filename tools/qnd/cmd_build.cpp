@@ -14,6 +14,7 @@
 //                     tracks qn_ogmBGMnn.OGG, copied as they are
 //   qn_*/             kit packs (voices, effects, picture packs ...), copied
 //                     as plain folders
+//   メッセージ.txt    the character viewer's talk file, copied as it is
 // Scripts are compiled with the text-wait and name-bracket modes of the
 // configuration and packed into qn_scr.qnd.
 //
@@ -47,6 +48,10 @@ namespace fs = std::filesystem;
 
 namespace qnd {
 namespace {
+
+// The character viewer reads its talk file from the game folder's root (the
+// name as the file system spells it, UTF-8).
+constexpr const char* kTalkFile = "メッセージ.txt";
 
 std::string upperExtension(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -372,7 +377,7 @@ int cmdBuild(const Args& args) {
         std::string lower = name;
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (entry.is_regular_file() && lower.starts_with("qn_ogm")) {
+        if (entry.is_regular_file() && (lower.starts_with("qn_ogm") || name == kTalkFile)) {
             std::string why;
             if (!qarn::copyFileAtomically(entry.path().string(), (out.path() / name).string(), &why)) {
                 std::fprintf(stderr, "qnd build: cannot copy %s: %s\n", printable(name).c_str(), printable(why).c_str());
