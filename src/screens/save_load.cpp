@@ -14,6 +14,7 @@
 #include "presentation/text_writers.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
+#include "resources/movies.h"
 #include "resources/picture_loader.h"
 #include "resources/script_entry.h"
 #include "screens/extras_viewer.h"
@@ -561,12 +562,14 @@ void restoreInterpreter(Engine& e, CheckedSlot& c) {
         in.callBlockDepth[size_t(i + 1)] = S[size_t(slotval::CallBlockDepths + i)];
         in.blockEnd[size_t(i)] = S[size_t(slotval::BlockEnds + i)];
     }
+    in.choiceBlockDepth = in.blockDepth;
     in.syncEvents.clear();
     in.scriptName = main.name;
     in.position = main.position;
     in.line = 0;
     e.game.mode = ModePlay;
     e.game.waitKind = WaitRunning;
+    logCallChain(e, main.name, in.callDepth);
 }
 
 void applySlot(Engine& e, CheckedSlot& c) {
@@ -574,9 +577,12 @@ void applySlot(Engine& e, CheckedSlot& c) {
     // Message-window values the later divisions need stay valid.
     auto& S = e.vars.s;
     const int32_t pitchX = S[sysval::TextPitchX], pitchY = S[sysval::TextPitchY];
+    auto keepPitches = [&] {
+        if (S[sysval::TextPitchX] <= 0) S[sysval::TextPitchX] = pitchX;
+        if (S[sysval::TextPitchY] <= 0) S[sysval::TextPitchY] = pitchY;
+    };
     slotToBanks(c.file.banks, e.vars);
-    if (S[sysval::TextPitchX] <= 0) S[sysval::TextPitchX] = pitchX;
-    if (S[sysval::TextPitchY] <= 0) S[sysval::TextPitchY] = pitchY;
+    keepPitches();
     e.game.titleMode = TitleModeStory;
     restoreBacklogFields(e, t);
     restoreBackgroundVoice(e, t);
@@ -591,6 +597,11 @@ void applySlot(Engine& e, CheckedSlot& c) {
     restoreSymbolFields(e, t);
     for (int i = 0; i < kSlotObjects; ++i) l.objects[size_t(i)].name = t.objects[size_t(i)];
     reloadObjectGraphics(e);
+    // The window type of the saved game with its geometry and pictures
+    // (the custom type's picture named in the slot).
+    e.message.customPicture = t.windowPicture;
+    reapplyMessageWindowType(e);
+    keepPitches();
     if (!t.face.empty())
         showFace(e, t.face, -1);
     else
@@ -784,6 +795,7 @@ void OpenSaveScreen(Engine& e, int kind, bool fromWindowMenu) {
     SaveScreenState& s = ss(e);
     const SaveLayout& L = s.layout;
     if (gm.overlay != OverlayNone && gm.overlay != OverlayHidden) return;
+    if (fullScreenAnimationRunning(e)) return;
     if (kind == 1 && e.vars.s[sysval::SaveControl] != 0) return;
     playSystemSound(e, 5);
     captureScreen(e);
@@ -1008,9 +1020,16 @@ void SaveScreenDraw(Engine& e) {
     }
     const bool blink = (e.shell.frameCounter & 8) != 0;
     switch (s.operation) {
-    case OperationDelete:
-        if (blink) litRect(L.erase, s.lit.graphic);
+    case OperationDelete: {
+        // The system definition's own delete marking stays lit; without
+        // one the delete button blinks.
+        const DefRect& mark = e.system.definition.saveDeleteRect;
+        if (mark.x1 != 0)
+            litRect({mark.x1, mark.y1, mark.x2, mark.y2}, s.lit.graphic);
+        else if (blink)
+            litRect(L.erase, s.lit.graphic);
         break;
+    }
     case OperationCopySource: litRect(L.copy, s.lit.graphic); break;
     case OperationMoveSource: litRect(L.move, s.lit.graphic); break;
     case OperationCopyTarget:

@@ -168,7 +168,11 @@ TEST_F(SaveGame, DamagedFilesAreRefusedAndPlayGoesOn) {
     }
     // A damaged global data file is kept aside and replaced.
     writeFile(saves() / "save00.sav", std::string(kGlobalFileSize, 'x'));
-    ASSERT_EQ(play("").result.exitCode, 0);
+    const Run damaged = play("");
+    ASSERT_EQ(damaged.result.exitCode, 0);
+    // Said in a dialog (standard error when headless).
+    EXPECT_NE(damaged.result.err.find("qarn: 共通データ save00.sav が壊れている"), std::string::npos)
+        << damaged.result.err;
     EXPECT_EQ(readFile(saves() / "save00.sav.bad"), std::string(kGlobalFileSize, 'x'));
     EXPECT_TRUE(globalFileValid(readFile(saves() / "save00.sav")));
 }
