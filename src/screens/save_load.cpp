@@ -22,6 +22,7 @@
 #include "screens/slot_subsystems.h"
 #include "screens/system_menu.h"
 #include "script/interpreter_record.h"
+#include "script/script_errors.h"
 #include "script/system_values.h"
 #include "shell/bitmap_font.h"
 #include "shell/reset.h"
@@ -238,23 +239,30 @@ void releasePicture(Engine& e, SaveScreenState::Picture& p) {
     p = {};
 }
 
-SaveScreenState::Picture loadScreenPicture(Engine& e, const std::string& name) {
+enum class Missing { Quiet, Reported };
+
+// A screen picture; a missing one that the screen needs is reported as the
+// image store reports its pictures.
+SaveScreenState::Picture loadScreenPicture(Engine& e, const std::string& name, Missing missing) {
     SaveScreenState::Picture p;
     p.image = loadPicture(e, sjisLiteral(name.c_str()));
-    if (p.image >= 0) p.graphic = e.graphics.makeGraphicFromImage(p.image);
+    if (p.image >= 0)
+        p.graphic = e.graphics.makeGraphicFromImage(p.image);
+    else if (missing == Missing::Reported)
+        reportScriptError(e.scriptErrors, ErrorRuntime, "GRA:" + name + sjisLiteral(" がない"));
     return p;
 }
 
 void loadScreenPictures(Engine& e) {
     SaveScreenState& s = ss(e);
     const bool save = s.isSaveScreen != 0;
-    s.background = loadScreenPicture(e, save ? "sys_sv1" : "sys_ld1");
-    s.lit = loadScreenPicture(e, save ? "sys_sv2" : "sys_ld2");
-    s.highlight = loadScreenPicture(e, save ? "sys_sv_on" : "sys_ld_on");
-    s.frame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld3");
-    if (s.frame.graphic < 0) s.frame = loadScreenPicture(e, "sys_sv3");
-    s.hoverFrame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld4");
-    if (s.hoverFrame.graphic < 0) s.hoverFrame = loadScreenPicture(e, "sys_sv4");
+    s.background = loadScreenPicture(e, save ? "sys_sv1" : "sys_ld1", Missing::Reported);
+    s.lit = loadScreenPicture(e, save ? "sys_sv2" : "sys_ld2", Missing::Reported);
+    s.highlight = loadScreenPicture(e, save ? "sys_sv_on" : "sys_ld_on", Missing::Quiet);
+    s.frame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld3", Missing::Quiet);
+    if (s.frame.graphic < 0) s.frame = loadScreenPicture(e, "sys_sv3", Missing::Reported);
+    s.hoverFrame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld4", Missing::Quiet);
+    if (s.hoverFrame.graphic < 0) s.hoverFrame = loadScreenPicture(e, "sys_sv4", Missing::Reported);
 }
 
 void releaseScreenPictures(Engine& e) {
@@ -760,6 +768,11 @@ void AutoSave(Engine& e) {
     const SaveLayout& L = ss(e).layout;
     if (e.vars.s[sysval::PlayKind] == 0 || e.vars.s[sysval::SaveControl] > 0 || L.autoPage == 0 || ss(e).loading)
         return;
+    // The player did not ask for this save: where a save is not possible
+    // (a recollection, a symbol holding the input) it is skipped unsaid and
+    // the ring stays as it is.
+    std::string why;
+    if (saveRefused(e, why)) return;
     captureScreen(e);
     ringSave(e, L.autoPage, "auto save", true);
 }
@@ -811,7 +824,7 @@ void OpenSaveScreen(Engine& e, int kind, bool fromWindowMenu) {
         s.preview.image = g.makeImage(L.thumbW, L.thumbH, true);
         s.preview.graphic = g.makeGraphicFromImage(s.preview.image);
     }
-    s.latestMarker = loadScreenPicture(e, "sys_sv_latest");
+    s.latestMarker = loadScreenPicture(e, "sys_sv_latest", Missing::Quiet);
     s.panels.assign(size_t(L.slotsPerPage), {});
     for (auto& p : s.panels)
         if (L.panelW > 0 && L.panelH > 0) p.image = g.makeImage(L.panelW, L.panelH, true);

@@ -425,6 +425,14 @@ TEST_F(Saves, AChoiceIsSavedAutomaticallyAndAskedAgainAfterALoad) {
     e.vars.s[sysval::SaveControl] = 1;
     AutoSave(e);
     EXPECT_FALSE(there(22));
+    // None in a recollection either, and nothing is said about it.
+    e.vars.s[sysval::SaveControl] = 0;
+    e.vars.s[sysval::PlayKind] = PlayRecollection;
+    testing::internal::CaptureStderr();
+    AutoSave(e);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(there(22));
+    e.vars.s[sysval::PlayKind] = PlayStory;
 
     test::ScriptWorld fresh;
     ASSERT_TRUE(startAnother(fresh));
@@ -560,6 +568,8 @@ namespace {
 
 // While deleting, the delete marking of the system definition stays lit;
 // without one the delete button blinks with bit 3 of the frame counter.
+// The screen does not open over a full-screen animation, and reports the
+// pictures it needs when they are missing.
 TEST_F(Saves, TheDeleteMarkingAndTheFullScreenAnimation) {
     layout(0, 0, 0, 0, 0);
     story();
@@ -605,8 +615,13 @@ TEST_F(Saves, TheDeleteMarkingAndTheFullScreenAnimation) {
         EXPECT_EQ(e.game.overlay, OverlayNone);
     }
     e.animation.sequenceRunning = false;
+    // This game has no screen pictures: the four the load screen needs are
+    // reported (background, lit picture, both slot frames), the optional
+    // highlight, own frames and latest marker are not.
+    const int reported = e.scriptErrors.countByKind[ErrorRuntime];
     OpenSaveScreen(e, 0, false);
     EXPECT_EQ(e.game.overlay, OverlaySaveLoad);
+    EXPECT_EQ(e.scriptErrors.countByKind[ErrorRuntime] - reported, 4);
 }
 
 // A load applies the saved window type again, its geometry and pictures,
