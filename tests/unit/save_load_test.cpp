@@ -519,6 +519,14 @@ TEST_F(Saves, ALoadInsideAChoiceBlockFindsTheBlockEnds) {
          {1, 1},
          {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}},
          "_START→SUB"},
+        {"ten blocks deep, past the ends a slot keeps",
+         {"!S1 = 1", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{",
+          "@CALL sub", "}", "}", "}", "}", "}", "!V5 = 5", "@SLEEP 60000"},
+         {"@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@SELECT", "{", "<x", "!V1 = 1",
+          "@SLEEP 60000", "!V2 = 2", "<y", "!V1 = 2", "}", "}", "}", "}", "}", "!V3 = 3", "@RETURN"},
+         {1},
+         {{1, 1}, {2, 2}, {3, 3}, {5, 5}},
+         "_START→SUB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
