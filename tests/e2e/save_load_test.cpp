@@ -177,6 +177,19 @@ TEST_F(SaveGame, DamagedFilesAreRefusedAndPlayGoesOn) {
     EXPECT_TRUE(globalFileValid(readFile(saves() / "save00.sav")));
 }
 
+TEST_F(SaveGame, AGlobalWriteThatFailsAtExitIsSaidAndKeepsTheOldFile) {
+    ASSERT_EQ(play("").result.exitCode, 0);
+    const std::string old = readFile(saves() / "save00.sav");
+    ASSERT_TRUE(globalFileValid(old));
+    // Files of more than 20 blocks cannot be written, as on a full disk.
+    const std::string command = "trap '' XFSZ; ulimit -f 20; exec \"$0\" \"$@\"";
+    auto r = test::runProcess("/bin/sh", {"-c", command, QARN_BIN, "--headless", "--frames", "10", game.string()},
+                              env());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("qarn: セーブデータ: save 0: "), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(saves() / "save00.sav"), old);
+}
+
 TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {
     // One column of two slots of 200 x 60 from (20, 100), 70 apart; the
     // preview of the hovered slot at (500, 100).
