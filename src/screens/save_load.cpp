@@ -751,7 +751,7 @@ SaveResult LoadSlot(Engine& e, int n) {
 
 bool QuickSave(Engine& e) {
     const SaveLayout& L = ss(e).layout;
-    if (e.vars.s[sysval::SaveControl] != 0 || ss(e).quickSaveBlocked || L.quickPage == 0) {
+    if (e.vars.s[sysval::SaveControl] != 0 || e.system.quickSaveBlocked || L.quickPage == 0) {
         report(e, "quick save", "saving is not allowed now");
         return true;
     }

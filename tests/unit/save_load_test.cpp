@@ -120,9 +120,17 @@ TEST_F(Saves, TheQuickRingKeepsTheTenNewestAndRefusalsMoveNothing) {
     e.vars.s[sysval::SaveControl] = 1;
     EXPECT_TRUE(QuickSave(e));
     e.vars.s[sysval::SaveControl] = 0;
-    s.quickSaveBlocked = true;
+    UpdateMenuState(e, 3); // a screen is open
     EXPECT_TRUE(QuickSave(e));
     EXPECT_EQ(bytes(11), newest);
+    UpdateMenuState(e, 0);
+    e.vars.v[1] = 13;
+    EXPECT_FALSE(QuickSave(e));
+    const std::string newer = bytes(11);
+    EXPECT_NE(newer, newest);
+    UpdateMenuState(e, 3);
+    EXPECT_TRUE(QuickSave(e));
+    EXPECT_EQ(bytes(11), newer);
 }
 
 TEST_F(Saves, TheSaveScreenRefusesTheReservedPagesAndMoveSwaps) {
