@@ -385,15 +385,29 @@ void moveSlot(Engine& e, int from, int to) {
     std::error_code ec;
     const std::string a = slotFilePath(e, from), b = slotFilePath(e, to);
     if (fileExists(b)) {
-        // Swapped through the temporary name; nothing is deleted.
+        // Swapped through the temporary name; nothing is deleted, and a
+        // step that fails puts back what the steps before it moved.
         const std::string temp = (e.folders.save / "save%tmp.sav").string();
+        std::error_code undo;
         fs::rename(b, temp, ec);
-        if (!ec) fs::rename(a, b, ec);
-        if (!ec) fs::rename(temp, a, ec);
+        if (!ec) {
+            fs::rename(a, b, ec);
+            if (ec) fs::rename(temp, b, undo);
+        }
+        if (!ec) {
+            fs::rename(temp, a, ec);
+            if (ec) {
+                fs::rename(b, a, undo);
+                fs::rename(temp, b, undo);
+            }
+        }
     } else {
         fs::rename(a, b, ec);
     }
-    if (ec) report(e, "move " + std::to_string(from) + " to " + std::to_string(to), ec.message());
+    if (ec) {
+        report(e, "move " + std::to_string(from) + " to " + std::to_string(to), ec.message());
+        return;
+    }
     if (s.latestSave == from) s.latestSave = to;
     writeLatestSave(e);
 }
@@ -731,7 +745,6 @@ SaveResult SaveSlot(Engine& e, int n) {
 }
 
 SaveResult LoadSlot(Engine& e, int n) {
-    if (e.game.mode == ModeViewer) CloseViewer(e);
     const std::string action = "load " + std::to_string(n);
     if (n < 1 || n > kSlotFiles || !fileExists(slotFilePath(e, n))) return SaveResult::Refused;
     std::string why;
@@ -742,6 +755,7 @@ SaveResult LoadSlot(Engine& e, int n) {
     }
     SaveScreenState& s = ss(e);
     s.loading = true;
+    if (e.game.mode == ModeViewer) CloseViewer(e);
     resetToPlay(e);
     applySlot(e, *checked);
     s.loading = false;

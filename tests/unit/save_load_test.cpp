@@ -697,3 +697,54 @@ TEST_F(Saves, ADamagedGlobalFileIsSaidAtStartUp) {
 
 } // namespace
 } // namespace qarn
+
+namespace qarn {
+namespace {
+
+// A move the file system refuses leaves both files where they were, the
+// latest save with its file, and says why.
+TEST_F(Saves, AMoveThatFailsMovesNothing) {
+    layout(0, 0, 0, 0, 0);
+    story();
+    e.game.overlay = OverlaySaveLoad;
+    s.isSaveScreen = 1;
+    s.page = 0;
+    for (int i : {0, 1}) {
+        e.vars.v[2] = int16_t(100 + i);
+        s.hover = HoverSlot + i;
+        SaveScreenClick(e, ButtonLeft);
+    }
+    ASSERT_TRUE(there(1) && there(2));
+    const std::string a = bytes(1), b = bytes(2);
+    const fs::path temp = saveDir.path() / "save%tmp.sav";
+    const struct {
+        const char* what;
+        fs::path blocker; // a folder with a file in it, where a file must go
+        int target;
+    } cases[] = {
+        {"the target is a folder", slotFilePath(e, 5), 5},
+        {"the swap's temporary name is a folder", temp, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.blocker);
+        writeFile(c.blocker / "x", "x");
+        s.latestSave = 1;
+        s.lastError.clear();
+        s.hover = HoverMove;
+        SaveScreenClick(e, ButtonLeft);
+        s.hover = HoverSlot + 0;
+        SaveScreenClick(e, ButtonLeft);
+        s.hover = HoverSlot + (c.target - 1);
+        SaveScreenClick(e, ButtonLeft);
+        EXPECT_FALSE(s.lastError.empty());
+        EXPECT_EQ(bytes(1), a);
+        EXPECT_EQ(bytes(2), b);
+        EXPECT_EQ(s.latestSave, 1);
+        EXPECT_EQ(s.operation, OperationNone);
+        fs::remove_all(c.blocker);
+    }
+}
+
+} // namespace
+} // namespace qarn
