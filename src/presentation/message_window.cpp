@@ -605,6 +605,14 @@ void selectMessageWindowType(Engine& e, int type) {
     loadTypePictures(e, type);
 }
 
+void reapplyMessageWindowType(Engine& e) {
+    const int type = loadedType(e);
+    if (type < 0) return;
+    loadGeometry(e, type);
+    deriveColumnsAndLines(e);
+    loadTypePictures(e, type);
+}
+
 void changeMessageWindowType(Engine& e, const std::string& picture, const std::array<int, 10>& v) {
     sv(e, sysval::MessageWindowType) = 2;
     e.message.customPicture = picture;

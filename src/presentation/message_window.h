@@ -134,6 +134,10 @@ void openMessageWindow(Engine& e, int time);
 void closeMessageWindow(Engine& e, int time);
 // TW_MODE: window type 0 normal, 1 full screen, 2 custom (kept as it is).
 void selectMessageWindowType(Engine& e, int type);
+// The type held in S803 applied again even when it is the one in use: its
+// geometry (type 2: the pitches; the rest is in bank S already) and its
+// pictures. Nothing happens while no type was chosen (S803 = -1).
+void reapplyMessageWindowType(Engine& e);
 // CHG_TW: window type 2 with its picture and window x, y, text x, y, area
 // width, height, name x, y and click-mark x, y.
 void changeMessageWindowType(Engine& e, const std::string& picture, const std::array<int, 10>& values);

@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "platform/text_encoding.h"
 #include "screens/config_screen.h"
 
 namespace qarn {
@@ -37,6 +38,15 @@ bool writeGlobal(Engine& e, bool orFlags) {
     return true;
 }
 
+// Said once at start-up when the file on disk cannot be used: play starts
+// with empty global data and the file is kept aside at the first write.
+void reportDamaged(Engine& e, const std::string& whyUtf8) {
+    const std::string text = sjisLiteral(
+        "共通データ save00.sav が壊れているため読み込めませんでした。既読・鑑賞の記録と設定は初期状態から始まります。"
+        "壊れたファイルは save00.sav.bad として残します。\n");
+    e.platform.messageBox(text + fromUtf8(whyUtf8).value_or("(the file cannot be read)"), e.config.gameTitle);
+}
+
 } // namespace
 
 std::string globalDataPath(const Engine& e) { return (e.folders.save / "save00.sav").string(); }
@@ -51,6 +61,7 @@ bool loadGlobalData(Engine& e) {
             // damaged, kept aside at the first write.
             gd.lastError = why.message;
             gd.damagedOnDisk = true;
+            reportDamaged(e, gd.lastError);
         }
         setDefaultSettings(e);
         gd.startedAnew = true;
@@ -61,6 +72,7 @@ bool loadGlobalData(Engine& e) {
         // A damaged file counts as a missing one.
         gd.lastError = globalDataPath(e) + ": " + reason;
         gd.damagedOnDisk = true;
+        reportDamaged(e, gd.lastError);
         setDefaultSettings(e);
         gd.startedAnew = true;
         return true;

@@ -14,6 +14,7 @@
 #include "presentation/text_writers.h"
 #include "presentation/transitions.h"
 #include "presentation/window_parts.h"
+#include "resources/movies.h"
 #include "resources/picture_loader.h"
 #include "resources/script_entry.h"
 #include "screens/extras_viewer.h"
@@ -21,6 +22,7 @@
 #include "screens/slot_subsystems.h"
 #include "screens/system_menu.h"
 #include "script/interpreter_record.h"
+#include "script/script_errors.h"
 #include "script/system_values.h"
 #include "shell/bitmap_font.h"
 #include "shell/reset.h"
@@ -249,23 +251,30 @@ void releasePicture(Engine& e, SaveScreenState::Picture& p) {
     p = {};
 }
 
-SaveScreenState::Picture loadScreenPicture(Engine& e, const std::string& name) {
+enum class Missing { Quiet, Reported };
+
+// A screen picture; a missing one that the screen needs is reported as the
+// image store reports its pictures.
+SaveScreenState::Picture loadScreenPicture(Engine& e, const std::string& name, Missing missing) {
     SaveScreenState::Picture p;
     p.image = loadPicture(e, sjisLiteral(name.c_str()));
-    if (p.image >= 0) p.graphic = e.graphics.makeGraphicFromImage(p.image);
+    if (p.image >= 0)
+        p.graphic = e.graphics.makeGraphicFromImage(p.image);
+    else if (missing == Missing::Reported)
+        reportScriptError(e.scriptErrors, ErrorRuntime, "GRA:" + name + sjisLiteral(" がない"));
     return p;
 }
 
 void loadScreenPictures(Engine& e) {
     SaveScreenState& s = ss(e);
     const bool save = s.isSaveScreen != 0;
-    s.background = loadScreenPicture(e, save ? "sys_sv1" : "sys_ld1");
-    s.lit = loadScreenPicture(e, save ? "sys_sv2" : "sys_ld2");
-    s.highlight = loadScreenPicture(e, save ? "sys_sv_on" : "sys_ld_on");
-    s.frame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld3");
-    if (s.frame.graphic < 0) s.frame = loadScreenPicture(e, "sys_sv3");
-    s.hoverFrame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld4");
-    if (s.hoverFrame.graphic < 0) s.hoverFrame = loadScreenPicture(e, "sys_sv4");
+    s.background = loadScreenPicture(e, save ? "sys_sv1" : "sys_ld1", Missing::Reported);
+    s.lit = loadScreenPicture(e, save ? "sys_sv2" : "sys_ld2", Missing::Reported);
+    s.highlight = loadScreenPicture(e, save ? "sys_sv_on" : "sys_ld_on", Missing::Quiet);
+    s.frame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld3", Missing::Quiet);
+    if (s.frame.graphic < 0) s.frame = loadScreenPicture(e, "sys_sv3", Missing::Reported);
+    s.hoverFrame = save ? SaveScreenState::Picture{} : loadScreenPicture(e, "sys_ld4", Missing::Quiet);
+    if (s.hoverFrame.graphic < 0) s.hoverFrame = loadScreenPicture(e, "sys_sv4", Missing::Reported);
 }
 
 void releaseScreenPictures(Engine& e) {
@@ -388,15 +397,29 @@ void moveSlot(Engine& e, int from, int to) {
     std::error_code ec;
     const std::string a = slotFilePath(e, from), b = slotFilePath(e, to);
     if (fileExists(b)) {
-        // Swapped through the temporary name; nothing is deleted.
+        // Swapped through the temporary name; nothing is deleted, and a
+        // step that fails puts back what the steps before it moved.
         const std::string temp = (e.folders.save / "save%tmp.sav").string();
+        std::error_code undo;
         fs::rename(b, temp, ec);
-        if (!ec) fs::rename(a, b, ec);
-        if (!ec) fs::rename(temp, a, ec);
+        if (!ec) {
+            fs::rename(a, b, ec);
+            if (ec) fs::rename(temp, b, undo);
+        }
+        if (!ec) {
+            fs::rename(temp, a, ec);
+            if (ec) {
+                fs::rename(b, a, undo);
+                fs::rename(temp, b, undo);
+            }
+        }
     } else {
         fs::rename(a, b, ec);
     }
-    if (ec) report(e, "move " + std::to_string(from) + " to " + std::to_string(to), ec.message());
+    if (ec) {
+        report(e, "move " + std::to_string(from) + " to " + std::to_string(to), ec.message());
+        return;
+    }
     if (s.latestSave == from) s.latestSave = to;
     writeLatestSave(e);
 }
@@ -573,12 +596,14 @@ void restoreInterpreter(Engine& e, CheckedSlot& c) {
         in.callBlockDepth[size_t(i + 1)] = S[size_t(slotval::CallBlockDepths + i)];
         in.blockEnd[size_t(i)] = S[size_t(slotval::BlockEnds + i)];
     }
+    in.choiceBlockDepth = in.blockDepth;
     in.syncEvents.clear();
     in.scriptName = main.name;
     in.position = main.position;
     in.line = 0;
     e.game.mode = ModePlay;
     e.game.waitKind = WaitRunning;
+    logCallChain(e, main.name, in.callDepth);
 }
 
 void applySlot(Engine& e, CheckedSlot& c) {
@@ -586,9 +611,12 @@ void applySlot(Engine& e, CheckedSlot& c) {
     // Message-window values the later divisions need stay valid.
     auto& S = e.vars.s;
     const int32_t pitchX = S[sysval::TextPitchX], pitchY = S[sysval::TextPitchY];
+    auto keepPitches = [&] {
+        if (S[sysval::TextPitchX] <= 0) S[sysval::TextPitchX] = pitchX;
+        if (S[sysval::TextPitchY] <= 0) S[sysval::TextPitchY] = pitchY;
+    };
     slotToBanks(c.file.banks, e.vars);
-    if (S[sysval::TextPitchX] <= 0) S[sysval::TextPitchX] = pitchX;
-    if (S[sysval::TextPitchY] <= 0) S[sysval::TextPitchY] = pitchY;
+    keepPitches();
     e.game.titleMode = TitleModeStory;
     restoreBacklogFields(e, t);
     restoreBackgroundVoice(e, t);
@@ -603,6 +631,11 @@ void applySlot(Engine& e, CheckedSlot& c) {
     restoreSymbolFields(e, t);
     for (int i = 0; i < kSlotObjects; ++i) l.objects[size_t(i)].name = t.objects[size_t(i)];
     reloadObjectGraphics(e);
+    // The window type of the saved game with its geometry and pictures
+    // (the custom type's picture named in the slot).
+    e.message.customPicture = t.windowPicture;
+    reapplyMessageWindowType(e);
+    keepPitches();
     if (!t.face.empty())
         showFace(e, t.face, -1);
     else
@@ -724,7 +757,6 @@ SaveResult SaveSlot(Engine& e, int n) {
 }
 
 SaveResult LoadSlot(Engine& e, int n) {
-    if (e.game.mode == ModeViewer) CloseViewer(e);
     const std::string action = "load " + std::to_string(n);
     if (n < 1 || n > kSlotFiles || !fileExists(slotFilePath(e, n))) return SaveResult::Refused;
     std::string why;
@@ -735,6 +767,7 @@ SaveResult LoadSlot(Engine& e, int n) {
     }
     SaveScreenState& s = ss(e);
     s.loading = true;
+    if (e.game.mode == ModeViewer) CloseViewer(e);
     resetToPlay(e);
     applySlot(e, *checked);
     s.loading = false;
@@ -744,7 +777,7 @@ SaveResult LoadSlot(Engine& e, int n) {
 
 bool QuickSave(Engine& e) {
     const SaveLayout& L = ss(e).layout;
-    if (e.vars.s[sysval::SaveControl] != 0 || ss(e).quickSaveBlocked || L.quickPage == 0) {
+    if (e.vars.s[sysval::SaveControl] != 0 || e.system.quickSaveBlocked || L.quickPage == 0) {
         report(e, "quick save", "saving is not allowed now");
         return true;
     }
@@ -761,6 +794,11 @@ void AutoSave(Engine& e) {
     const SaveLayout& L = ss(e).layout;
     if (e.vars.s[sysval::PlayKind] == 0 || e.vars.s[sysval::SaveControl] > 0 || L.autoPage == 0 || ss(e).loading)
         return;
+    // The player did not ask for this save: where a save is not possible
+    // (a recollection, a symbol holding the input) it is skipped unsaid and
+    // the ring stays as it is.
+    std::string why;
+    if (saveRefused(e, why)) return;
     captureScreen(e);
     ringSave(e, L.autoPage, "auto save", true);
 }
@@ -796,6 +834,7 @@ void OpenSaveScreen(Engine& e, int kind, bool fromWindowMenu) {
     SaveScreenState& s = ss(e);
     const SaveLayout& L = s.layout;
     if (gm.overlay != OverlayNone && gm.overlay != OverlayHidden) return;
+    if (fullScreenAnimationRunning(e)) return;
     if (kind == 1 && e.vars.s[sysval::SaveControl] != 0) return;
     playSystemSound(e, 5);
     captureScreen(e);
@@ -811,7 +850,7 @@ void OpenSaveScreen(Engine& e, int kind, bool fromWindowMenu) {
         s.preview.image = g.makeImage(L.thumbW, L.thumbH, true);
         s.preview.graphic = g.makeGraphicFromImage(s.preview.image);
     }
-    s.latestMarker = loadScreenPicture(e, "sys_sv_latest");
+    s.latestMarker = loadScreenPicture(e, "sys_sv_latest", Missing::Quiet);
     s.panels.assign(size_t(L.slotsPerPage), {});
     for (auto& p : s.panels)
         if (L.panelW > 0 && L.panelH > 0) p.image = g.makeImage(L.panelW, L.panelH, true);
@@ -1021,10 +1060,13 @@ void SaveScreenDraw(Engine& e) {
     const bool blink = (e.shell.frameCounter & 8) != 0;
     switch (s.operation) {
     case OperationDelete: {
-        // The game's own marking when it has one, else the blinking button.
+        // The system definition's own delete marking stays lit; without
+        // one the delete button blinks.
         const DefRect& mark = e.system.definition.saveDeleteRect;
-        if (mark.x1 != 0) lit(mark.x1, mark.y1, mark.x2 - mark.x1, mark.y2 - mark.y1, s.lit.graphic);
-        else if (blink) litRect(L.erase, s.lit.graphic);
+        if (mark.x1 != 0)
+            litRect({mark.x1, mark.y1, mark.x2, mark.y2}, s.lit.graphic);
+        else if (blink)
+            litRect(L.erase, s.lit.graphic);
         break;
     }
     case OperationCopySource: litRect(L.copy, s.lit.graphic); break;

@@ -76,7 +76,8 @@ struct SaveScreenState {
     int latestSave = 0;
     int operation = OperationNone;
     int source = 0;
-    bool quickSaveBlocked = false;
+    // (Whether quick saving is blocked is kept by the menu-state update in
+    // SystemShellState::quickSaveBlocked.)
     std::array<std::string, kSlotFiles> summary;
     std::array<uint8_t, kSlotFiles> exists{};
     // The screen's pictures (pixel image and graphic each; -1 none), only

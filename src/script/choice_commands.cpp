@@ -17,11 +17,26 @@
 namespace qarn {
 namespace {
 
+// The closing "}" of the block that holds the record ending at `from`,
+// found by walking the records after it; -1 when the code has none.
+int32_t enclosingBlockClose(ScriptSlot& slot, size_t from) {
+    int inner = 0;
+    for (size_t p = from; p < size_t(slot.codeLength) && isRecordStart(slot, int32_t(p)); p = recordEndAt(slot, p)) {
+        if (recordEndAt(slot, p) <= p + 3) continue;
+        const int kind = slot.code[p + 3];
+        if (kind == KindBlockOpen) ++inner;
+        if (kind == KindBlockClose && inner-- == 0) return int32_t(p);
+    }
+    return -1;
+}
+
 // An option record reached, or BREAK: the end of the choice block entered
-// at this depth.
-StepEnd toBlockEnd(StepContext& c) {
+// at this depth. A saved game keeps the ends of the first ten depths only:
+// past them an option record finds its block's end in the code.
+StepEnd toBlockEnd(StepContext& c, bool option) {
     InterpreterState& in = c.engine.interp;
-    const int32_t target = in.blockEnd[static_cast<size_t>(std::clamp(in.blockDepth, 0, kMaxBlockDepth))];
+    int32_t target = in.blockEnd[static_cast<size_t>(std::clamp(in.blockDepth, 0, kMaxBlockDepth))];
+    if (target < 0 && option) target = enclosingBlockClose(c.slot, c.end);
     if (target < 0) {
         reportRuntime(c.engine, "選択肢ブロックの終わりがない");
         return StepEnd::Normal;
@@ -161,8 +176,8 @@ StepEnd choiceCommand(StepContext& c, int opcode) {
 
 } // namespace
 
-StepEnd runOPTION(StepContext& c) { return toBlockEnd(c); }
-StepEnd runBREAK(StepContext& c) { return toBlockEnd(c); }
+StepEnd runOPTION(StepContext& c) { return toBlockEnd(c, true); }
+StepEnd runBREAK(StepContext& c) { return toBlockEnd(c, false); }
 StepEnd runSELECT(StepContext& c) { return choiceCommand(c, OpSELECT); }
 StepEnd runCLICKMAP(StepContext& c) { return choiceCommand(c, OpCLICKMAP); }
 StepEnd runSWITCH(StepContext& c) { return choiceCommand(c, OpSWITCH); }

@@ -39,6 +39,18 @@ int32_t findLabel(Engine& e, ScriptSlot& slot, const std::string& label) {
     return -1;
 }
 
+} // namespace
+
+void logCallChain(Engine& e, const std::string& name, int chainDepth) {
+    std::string chain;
+    const std::string arrow = sjisLiteral("→");
+    for (int i = 0; i < chainDepth && i < kCallLevels; ++i)
+        chain += e.interp.callScript[static_cast<size_t>(i)] + arrow;
+    addSequenceLine(e, chain + name);
+}
+
+namespace {
+
 // Loads `name` into a slot; for slot 0 the call chain (the first
 // `chainDepth` callers, then this name) goes to the sequence log.
 int loadInto(Engine& e, const std::string& name, int slot, int chainDepth) {
@@ -59,13 +71,7 @@ int loadInto(Engine& e, const std::string& name, int slot, int chainDepth) {
         s.recordStarts.clear();
         recordStartsOf(s);
     }
-    if (slot == kMainSlot) {
-        std::string chain;
-        const std::string arrow = sjisLiteral("→");
-        for (int i = 0; i < chainDepth && i < kCallLevels; ++i)
-            chain += e.interp.callScript[static_cast<size_t>(i)] + arrow;
-        addSequenceLine(e, chain + name);
-    }
+    if (slot == kMainSlot) logCallChain(e, name, chainDepth);
     return 0;
 }
 

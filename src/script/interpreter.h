@@ -111,6 +111,9 @@ int jumpToScript(Engine& engine, const std::string& targetSjis, bool asCall = fa
 // for slot 0 the call chain goes to the sequence log. 0 on success, 1 when
 // the script is missing ("スクリプト" + name + "がない").
 int loadScript(Engine& engine, const std::string& nameSjis, int slot);
+// The sequence log's line for a script entering slot 0: the first
+// `chainDepth` callers' names, each followed by "→", then `nameSjis`.
+void logCallChain(Engine& engine, const std::string& nameSjis, int chainDepth);
 // Sets slot 0's position to a label of its script. 0 on success, 1 when
 // the label is missing ("ラベル:" + label).
 int jumpToLabel(Engine& engine, const std::string& labelSjis);

@@ -12,7 +12,7 @@
 #include "platform/quit_signal.h"
 #include "platform/text_encoding.h"
 #include "presentation/image_store.h"
-#include "screens/global_data.h"
+#include "screens/save_load.h"
 #include "screens/screen_modes.h"
 #include "screens/system_menu.h"
 #include "shell/exit_status.h"
@@ -45,8 +45,8 @@ void prepareWindow(Engine& e) {
 
 void exitSteps(Engine& e) {
     // The global data goes first: a log that cannot be written must not
-    // cost the player's progress.
-    storeGlobalData(e);
+    // cost the player's progress. A failed write is said.
+    SaveSlot(e, 0);
     writeLogs(e);
     RestoreDesktop(e);
     e.platform.shutdown();

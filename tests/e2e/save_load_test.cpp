@@ -168,9 +168,26 @@ TEST_F(SaveGame, DamagedFilesAreRefusedAndPlayGoesOn) {
     }
     // A damaged global data file is kept aside and replaced.
     writeFile(saves() / "save00.sav", std::string(kGlobalFileSize, 'x'));
-    ASSERT_EQ(play("").result.exitCode, 0);
+    const Run damaged = play("");
+    ASSERT_EQ(damaged.result.exitCode, 0);
+    // Said in a dialog (standard error when headless).
+    EXPECT_NE(damaged.result.err.find("qarn: 共通データ save00.sav が壊れている"), std::string::npos)
+        << damaged.result.err;
     EXPECT_EQ(readFile(saves() / "save00.sav.bad"), std::string(kGlobalFileSize, 'x'));
     EXPECT_TRUE(globalFileValid(readFile(saves() / "save00.sav")));
+}
+
+TEST_F(SaveGame, AGlobalWriteThatFailsAtExitIsSaidAndKeepsTheOldFile) {
+    ASSERT_EQ(play("").result.exitCode, 0);
+    const std::string old = readFile(saves() / "save00.sav");
+    ASSERT_TRUE(globalFileValid(old));
+    // Files of more than 20 blocks cannot be written, as on a full disk.
+    const std::string command = "trap '' XFSZ; ulimit -f 20; exec \"$0\" \"$@\"";
+    auto r = test::runProcess("/bin/sh", {"-c", command, QARN_BIN, "--headless", "--frames", "10", game.string()},
+                              env());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("qarn: セーブデータ: save 0: "), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(saves() / "save00.sav"), old);
 }
 
 TEST_F(SaveGame, TheLoadScreenShowsTheSlotsAndThePreview) {

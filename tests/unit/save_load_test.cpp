@@ -8,11 +8,13 @@
 #include <sys/resource.h>
 
 #include "platform/atomic_file.h"
+#include "presentation/message_window.h"
 #include "screens/global_data.h"
 #include "screens/save_files.h"
 #include "screens/save_load.h"
 #include "screens/slot_subsystems.h"
 #include "screens/system_menu.h"
+#include "script/choices.h"
 #include "script/system_values.h"
 #include "support/script_world.h"
 
@@ -118,9 +120,17 @@ TEST_F(Saves, TheQuickRingKeepsTheTenNewestAndRefusalsMoveNothing) {
     e.vars.s[sysval::SaveControl] = 1;
     EXPECT_TRUE(QuickSave(e));
     e.vars.s[sysval::SaveControl] = 0;
-    s.quickSaveBlocked = true;
+    UpdateMenuState(e, 3); // a screen is open
     EXPECT_TRUE(QuickSave(e));
     EXPECT_EQ(bytes(11), newest);
+    UpdateMenuState(e, 0);
+    e.vars.v[1] = 13;
+    EXPECT_FALSE(QuickSave(e));
+    const std::string newer = bytes(11);
+    EXPECT_NE(newer, newest);
+    UpdateMenuState(e, 3);
+    EXPECT_TRUE(QuickSave(e));
+    EXPECT_EQ(bytes(11), newer);
 }
 
 TEST_F(Saves, TheSaveScreenRefusesTheReservedPagesAndMoveSwaps) {
@@ -423,6 +433,14 @@ TEST_F(Saves, AChoiceIsSavedAutomaticallyAndAskedAgainAfterALoad) {
     e.vars.s[sysval::SaveControl] = 1;
     AutoSave(e);
     EXPECT_FALSE(there(22));
+    // None in a recollection either, and nothing is said about it.
+    e.vars.s[sysval::SaveControl] = 0;
+    e.vars.s[sysval::PlayKind] = PlayRecollection;
+    testing::internal::CaptureStderr();
+    AutoSave(e);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(there(22));
+    e.vars.s[sysval::PlayKind] = PlayStory;
 
     test::ScriptWorld fresh;
     ASSERT_TRUE(startAnother(fresh));
@@ -476,6 +494,256 @@ TEST_F(Saves, TheScreenAsksBeforeOverwritingAndLoading) {
     EXPECT_EQ(e.game.overlay, OverlaySaveLoad);
     SaveScreenClick(e, ButtonRight);
     EXPECT_EQ(e.game.overlay, OverlayNone);
+}
+
+} // namespace
+} // namespace qarn
+
+namespace qarn {
+namespace {
+
+// A save inside a chosen option's body, inside a choice of a called
+// script, or while the choice waits: after a load in a fresh engine the
+// script finds the ends of its choice blocks and returns to depth 0.
+TEST_F(Saves, ALoadInsideAChoiceBlockFindsTheBlockEnds) {
+    const struct {
+        const char* what;
+        std::vector<std::string> start, sub;
+        std::vector<int> picks; // options chosen before the save (0 = save while the choice waits)
+        std::vector<std::pair<int, int>> after; // V index, value after the load
+        const char* chain;                       // the sequence log's line of the load
+    } cases[] = {
+        {"in the first option's body",
+         {"!S1 = 1", "@SELECT", "{", "<first", "!V1 = 1", "@SLEEP 60000", "!V2 = 2", "<second", "!V1 = 2", "}",
+          "!V3 = 3", "@SLEEP 60000"},
+         {},
+         {1},
+         {{1, 1}, {2, 2}, {3, 3}},
+         "_START"},
+        {"in a choice of a called script",
+         {"!S1 = 1", "@SELECT", "{", "<a", "@CALL sub", "!V4 = 4", "<b", "!V4 = 9", "}", "!V5 = 5",
+          "@SLEEP 60000"},
+         {"@SELECT", "{", "<x", "!V1 = 1", "@SLEEP 60000", "!V2 = 2", "<y", "!V1 = 2", "}", "!V3 = 3", "@RETURN"},
+         {1, 1},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}},
+         "_START→SUB"},
+        {"ten blocks deep, past the ends a slot keeps",
+         {"!S1 = 1", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{",
+          "@CALL sub", "}", "}", "}", "}", "}", "!V5 = 5", "@SLEEP 60000"},
+         {"@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@IF V0 = 0", "{", "@SELECT", "{", "<x", "!V1 = 1",
+          "@SLEEP 60000", "!V2 = 2", "<y", "!V1 = 2", "}", "}", "}", "}", "}", "!V3 = 3", "@RETURN"},
+         {1},
+         {{1, 1}, {2, 2}, {3, 3}, {5, 5}},
+         "_START→SUB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScriptWorld w;
+        w.add("_start", c.start);
+        if (!c.sub.empty()) w.add("sub", c.sub);
+        ASSERT_TRUE(w.start());
+        w.e.config = e.config;
+        layout(0, 0, 0, 0, 0);
+        w.e.folders.save = saveDir.path();
+        w.e.globalData.loaded = true;
+        prepareSaveLayout(w.e);
+        w.frames(1);
+        for (int pick : c.picks) {
+            ASSERT_EQ(w.e.game.mode, ModeChoice);
+            w.e.choice.hover = pick;
+            choicePress(w.e, ButtonLeft);
+            w.frames(40);
+        }
+        ASSERT_EQ(SaveSlot(w.e, 1), SaveResult::Done) << w.e.saveScreen.lastError;
+        test::ScriptWorld fresh;
+        fresh.entries = w.entries;
+        ASSERT_TRUE(fresh.start());
+        fresh.e.config = w.e.config;
+        fresh.e.folders.save = saveDir.path();
+        prepareSaveLayout(fresh.e);
+        fresh.e.logs.sequenceOn = true;
+        ASSERT_EQ(LoadSlot(fresh.e, 1), SaveResult::Done) << fresh.e.saveScreen.lastError;
+        EXPECT_EQ(fresh.e.interp.blockDepth, w.e.interp.blockDepth);
+        // The sequence log has the chain of the loaded game.
+        ASSERT_FALSE(fresh.e.logs.sequenceLines.empty());
+        EXPECT_EQ(fresh.e.logs.sequenceLines.back(), test::sjis(c.chain));
+        fresh.frames(40);
+        for (auto [v, value] : c.after) EXPECT_EQ(fresh.V(v), value) << "V" << v;
+        EXPECT_EQ(fresh.e.interp.blockDepth, 0);
+        EXPECT_EQ(fresh.e.interp.callDepth, 0);
+        EXPECT_EQ(fresh.errors(), 0);
+        EXPECT_EQ(fresh.e.game.mode, ModePlay);
+    }
+}
+
+} // namespace
+} // namespace qarn
+
+namespace qarn {
+namespace {
+
+// While deleting, the delete marking of the system definition stays lit;
+// without one the delete button blinks with bit 3 of the frame counter.
+// The screen does not open over a full-screen animation, and reports the
+// pictures it needs when they are missing.
+TEST_F(Saves, TheDeleteMarkingAndTheFullScreenAnimation) {
+    layout(0, 0, 0, 0, 0);
+    story();
+    e.graphics.resize(64, 48);
+    e.graphics.setDrawTargetBackBuffer();
+    s.layout.erase = {10, 10, 20, 20};
+    auto picture = [&](uint32_t bgra) {
+        SaveScreenState::Picture p;
+        p.image = e.graphics.makeImage(64, 48, true);
+        e.graphics.fillImage(p.image, bgra);
+        p.graphic = e.graphics.makeGraphicFromImage(p.image);
+        return p;
+    };
+    const struct {
+        DefRect mark;
+        int frame;
+        bool markLit, buttonLit;
+    } cases[] = {
+        {{30, 30, 40, 40}, 0, true, false},
+        {{30, 30, 40, 40}, 8, true, false},
+        {{}, 0, false, false},
+        {{}, 8, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark.x1 + c.frame);
+        e.game.overlay = OverlaySaveLoad;
+        s.background = picture(0xFF101010u);
+        s.lit = picture(0xFFC0C0C0u);
+        s.operation = OperationDelete;
+        e.system.definition.saveDeleteRect = c.mark;
+        e.shell.frameCounter = c.frame;
+        SaveScreenDraw(e);
+        auto at = [&](int x, int y) { return e.graphics.backBuffer()[size_t(y) * 64 + size_t(x)] & 0xFFFFFF; };
+        EXPECT_EQ(at(35, 35), c.markLit ? 0xC0C0C0u : 0x101010u);
+        EXPECT_EQ(at(15, 15), c.buttonLit ? 0xC0C0C0u : 0x101010u);
+        EXPECT_EQ(at(5, 5), 0x101010u);
+        CloseSaveScreen(e);
+    }
+    // Neither screen opens over a full-screen animation.
+    e.animation.sequenceRunning = true;
+    for (int kind : {0, 1}) {
+        OpenSaveScreen(e, kind, false);
+        EXPECT_EQ(e.game.overlay, OverlayNone);
+    }
+    e.animation.sequenceRunning = false;
+    // This game has no screen pictures: the four the load screen needs are
+    // reported (background, lit picture, both slot frames), the optional
+    // highlight, own frames and latest marker are not.
+    const int reported = e.scriptErrors.countByKind[ErrorRuntime];
+    OpenSaveScreen(e, 0, false);
+    EXPECT_EQ(e.game.overlay, OverlaySaveLoad);
+    EXPECT_EQ(e.scriptErrors.countByKind[ErrorRuntime] - reported, 4);
+}
+
+// A load applies the saved window type again, its geometry and pictures,
+// even when the engine had that type's pictures loaded already.
+TEST_F(Saves, ALoadAppliesTheSavedWindowTypeAgain) {
+    layout(0, 0, 0, 0, 0);
+    e.config.normalWindow = {20, 30, 25, 3, 600, 120, 10, 350, 540, 100, 30, 8};
+    e.config.fullWindow = {24, 36, 30, 10, 0, 0, 0, 0, 600, 400, 20, 40};
+    story({"@TW_MODE 1", "!V1 = 1", "@SLEEP 60000", "@SLEEP 60000"});
+    ASSERT_EQ(e.vars.s[sysval::MessageWindowType], 1);
+    ASSERT_EQ(SaveSlot(e, 1), SaveResult::Done);
+    test::ScriptWorld fresh;
+    ASSERT_TRUE(startAnother(fresh));
+    Engine& f = fresh.e;
+    selectMessageWindowType(f, 0);
+    ASSERT_TRUE(f.message.systemPicturesLoaded);
+    // The saved game's geometry is off: the type's own comes back.
+    const std::string good = bytes(1);
+    std::string off = good;
+    const size_t windowY = off.size() - 4000 + 4 * size_t(sysval::WindowY);
+    off[windowY] = 77;
+    writeFile(slotFilePath(e, 1), off);
+    ASSERT_EQ(LoadSlot(f, 1), SaveResult::Done) << f.saveScreen.lastError;
+    EXPECT_EQ(f.vars.s[sysval::MessageWindowType], 1);
+    EXPECT_EQ(f.vars.s[sysval::WindowY], 0);
+    EXPECT_EQ(f.vars.s[sysval::CharacterPitch], 24);
+    EXPECT_EQ(f.vars.s[sysval::WindowLines], 10);
+    EXPECT_LT(f.message.window.image, 0); // type 1 has no window picture
+}
+
+// A damaged global data file is said at start-up, once.
+TEST_F(Saves, ADamagedGlobalFileIsSaidAtStartUp) {
+    layout(0, 0, 0, 0, 0);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool said;
+    } cases[] = {
+        {"bad checksum", std::string(kGlobalFileSize, '\x01'), true},
+        {"cut short", std::string(100, '\0'), true},
+        {"missing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(globalDataPath(e));
+        fs::remove(globalDataPath(e) + ".bad");
+        if (!c.bytes.empty()) writeFile(globalDataPath(e), c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(loadGlobalData(e));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("save00.sav.bad") != std::string::npos, c.said) << said;
+        e.globalData.loaded = true;
+        ASSERT_TRUE(storeGlobalData(e));
+        EXPECT_EQ(fs::exists(globalDataPath(e) + ".bad"), c.said);
+    }
+}
+
+} // namespace
+} // namespace qarn
+
+namespace qarn {
+namespace {
+
+// A move the file system refuses leaves both files where they were, the
+// latest save with its file, and says why.
+TEST_F(Saves, AMoveThatFailsMovesNothing) {
+    layout(0, 0, 0, 0, 0);
+    story();
+    e.game.overlay = OverlaySaveLoad;
+    s.isSaveScreen = 1;
+    s.page = 0;
+    for (int i : {0, 1}) {
+        e.vars.v[2] = int16_t(100 + i);
+        s.hover = HoverSlot + i;
+        SaveScreenClick(e, ButtonLeft);
+    }
+    ASSERT_TRUE(there(1) && there(2));
+    const std::string a = bytes(1), b = bytes(2);
+    const fs::path temp = saveDir.path() / "save%tmp.sav";
+    const struct {
+        const char* what;
+        fs::path blocker; // a folder with a file in it, where a file must go
+        int target;
+    } cases[] = {
+        {"the target is a folder", slotFilePath(e, 5), 5},
+        {"the swap's temporary name is a folder", temp, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.blocker);
+        writeFile(c.blocker / "x", "x");
+        s.latestSave = 1;
+        s.lastError.clear();
+        s.hover = HoverMove;
+        SaveScreenClick(e, ButtonLeft);
+        s.hover = HoverSlot + 0;
+        SaveScreenClick(e, ButtonLeft);
+        s.hover = HoverSlot + (c.target - 1);
+        SaveScreenClick(e, ButtonLeft);
+        EXPECT_FALSE(s.lastError.empty());
+        EXPECT_EQ(bytes(1), a);
+        EXPECT_EQ(bytes(2), b);
+        EXPECT_EQ(s.latestSave, 1);
+        EXPECT_EQ(s.operation, OperationNone);
+        fs::remove_all(c.blocker);
+    }
 }
 
 } // namespace
