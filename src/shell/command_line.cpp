@@ -34,6 +34,7 @@ std::string usageText() {
            "  --copy-text            copy every finished message to the clipboard\n"
            "  --integer-scale        scale the window by whole multiples (sharp pixels)\n"
            "  --dev                  print script errors, F5 reloads the game folder\n"
+           "  --redraw-every-frame   draw every frame in full, also one that shows nothing new\n"
            "Without GAME_DIR and with no game in the current folder the installed demo plays.\n"
            "headless runs (no window, no audio device, virtual clock):\n"
            "  --headless             run without a window\n"
@@ -72,6 +73,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--copy-text") o.copyText = true;
         else if (a == "--integer-scale") o.integerScale = true;
         else if (a == "--dev") o.developer = true;
+        else if (a == "--redraw-every-frame") o.redrawEveryFrame = true;
         else if (a == "--settings") {
             if (!value(o.settingsFile)) return r;
         } else if (a == "--script-key") {
