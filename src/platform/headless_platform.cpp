@@ -79,8 +79,30 @@ bool HeadlessPlatform::start(const WindowOptions& options) {
 
 int HeadlessPlatform::pump() {
     ++pass_;
+    placeWaitedLine(pass_);
     applyEvents(pass_);
     return quitSignalReceived() ? -1 : 0;
+}
+
+void HeadlessPlatform::placeWaitedLine(long frame) {
+    if (nextWaited_ >= input_.waited.size() || !waitProbe_) return;
+    const WaitedLine& w = input_.waited[nextWaited_];
+    if (frame <= std::max(w.notBefore, waitedEnd_) || !waitProbe_()) return;
+    ++nextWaited_;
+    for (InputEvent ev : w.events) {
+        ev.frame += frame;
+        waitedEnd_ = std::max(waitedEnd_, ev.frame);
+        auto at = std::upper_bound(input_.events.begin() + long(nextEvent_), input_.events.end(), ev.frame,
+                                   [](long f, const InputEvent& e) { return f < e.frame; });
+        input_.events.insert(at, ev);
+    }
+}
+
+std::vector<std::string> HeadlessPlatform::waitedLinesLeft() const {
+    std::vector<std::string> out;
+    for (size_t i = nextWaited_; i < input_.waited.size(); ++i)
+        out.push_back("line " + std::to_string(input_.waited[i].line) + ": " + input_.waited[i].text);
+    return out;
 }
 
 void HeadlessPlatform::applyEvents(long frame) {

@@ -6,10 +6,16 @@
 // reaches the frame budget. Pass numbers count pump() calls: the events of
 // frame N take effect before the N-th pass's frame work, and a shot of frame N
 // saves the picture that pass presents.
+//
+// The "next" lines of the scripted input wait for the engine: at each pump
+// the wait probe is asked whether the engine waits for the player, with the
+// state the previous pass left; when it does, the first waiting line's
+// events are placed at this pass (plus its delay).
 #pragma once
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,15 +115,24 @@ public:
     std::vector<std::string> screenshotsNotTaken() const;
     // Main-loop passes run so far.
     long passes() const { return pass_; }
+    // Whether the engine waits for the player now; without a probe the
+    // "next" lines never happen.
+    void setWaitProbe(std::function<bool()> probe) { waitProbe_ = std::move(probe); }
+    // The "next" lines not reached when the run ended: "line N: TEXT" each.
+    std::vector<std::string> waitedLinesLeft() const;
 
 private:
     void applyEvents(long frame);
+    void placeWaitedLine(long frame);
 
     int refreshHz_;
     int desktopW_ = 1920, desktopH_ = 1080;
     Presentation presentation_ = Presentation::Windowed;
     ScriptedInput input_;
     size_t nextEvent_ = 0;
+    std::function<bool()> waitProbe_;
+    size_t nextWaited_ = 0;
+    long waitedEnd_ = -1; // the last frame of the last placed "next" line
     int64_t clockUs_ = 0;
     long pass_ = 0;
     double scale_ = 1.0;

@@ -29,4 +29,12 @@ int64_t PresentPacer::afterPresent(int64_t nowUs) {
     return 0;
 }
 
+int64_t PresentPacer::withoutPresent(int64_t nowUs) {
+    if (softwarePacing_) return afterPresent(nowUs);
+    if (!havePrevious_) return periodUs_;
+    const int64_t since = nowUs - previousUs_;
+    if (since < 0) return periodUs_;
+    return previousUs_ + (since / periodUs_ + 1) * periodUs_ - nowUs;
+}
+
 } // namespace qarn

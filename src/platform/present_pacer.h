@@ -25,6 +25,10 @@ public:
     // Called right after a present returned at `nowUs`; returns how long to
     // sleep before handing control back to the engine (0 = not at all).
     int64_t afterPresent(int64_t nowUs);
+    // Called instead of a present when the window already shows the
+    // picture: how long to sleep to the next refresh (of the software grid,
+    // or of the vertical blanks counted from the last present's return).
+    int64_t withoutPresent(int64_t nowUs);
 
 private:
     int64_t periodUs_ = 1000000 / 60;

@@ -71,8 +71,12 @@ ScriptedInput parseScriptedInput(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
+    // The last frame of the previous line when it was numbered, or -1 when
+    // it was a "next" line.
+    long previousEnd = -1;
     auto fail = [&](const std::string& why) {
         out.events.clear();
+        out.waited.clear();
         out.error = "line " + std::to_string(lineNo) + ": " + why;
         return out;
     };
@@ -88,8 +92,15 @@ ScriptedInput parseScriptedInput(const std::string& text) {
         std::getline(words, rest);
         rest = std::string(trimBlanks(rest));
         InputEvent ev;
-        if (!parseWholeNumber(frameText, 10, 0, LONG_MAX, ev.frame)) return fail("bad frame number '" + frameText + "'");
+        const bool waited = frameText == "next" || frameText.starts_with("next+");
+        if (waited) {
+            if (frameText.size() > 4 && !parseWholeNumber(frameText.substr(5), 10, 0, 1000000000L, ev.frame))
+                return fail("bad delay in '" + frameText + "'");
+        } else if (!parseWholeNumber(frameText, 10, 0, LONG_MAX, ev.frame)) {
+            return fail("bad frame number '" + frameText + "'");
+        }
         if (action.empty()) return fail("missing action");
+        const size_t before = out.events.size();
         std::istringstream args(rest);
         std::string x, y, extra;
         if (action == "move") {
@@ -145,6 +156,18 @@ ScriptedInput parseScriptedInput(const std::string& text) {
             return fail("unknown action '" + action + "'");
         }
         out.events.push_back(ev);
+        if (waited) {
+            WaitedLine w;
+            w.line = lineNo;
+            w.notBefore = previousEnd;
+            w.text = line;
+            w.events.assign(out.events.begin() + long(before), out.events.end());
+            out.events.resize(before);
+            out.waited.push_back(std::move(w));
+            previousEnd = -1;
+        } else {
+            previousEnd = ev.frame;
+        }
     }
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const InputEvent& l, const InputEvent& r) { return l.frame < r.frame; });

@@ -7,6 +7,12 @@
 // scale FACTOR (the user resizes the window); pad BUTTON down|up (a game
 // controller's button: a, b, x, y, back, start, lb, rb, up, down, left,
 // right).
+//
+// A line may start with "next" (or "next+N") instead of a frame number: its
+// action happens at the first pass, after the frames of the line before it
+// and after the earlier "next" lines, at which the engine waits for the
+// player (N passes after that point). The platform asks its wait probe at
+// each pump; lines of both kinds mix freely.
 #pragma once
 
 #include <string>
@@ -23,13 +29,23 @@ struct InputEvent {
     std::string text;       // path, label, text
 };
 
+// A "next" line: its events carry frame offsets from the pass the wait was
+// seen at (the delay N, and N + 1 for the release of click and key).
+struct WaitedLine {
+    int line = 0;          // line number in the file
+    long notBefore = -1;   // the last frame of the numbered line just before, -1 none
+    std::vector<InputEvent> events;
+    std::string text;      // the line as written, for messages
+};
+
 struct ScriptedInput {
     std::vector<InputEvent> events; // sorted by frame, stable
+    std::vector<WaitedLine> waited; // the "next" lines in file order
     std::string error;              // "line N: ..." when parsing failed
 };
 
-// Parses an events text. On a bad line, `error` names the line and events is
-// empty.
+// Parses an events text. On a bad line, `error` names the line and events
+// and waited are empty.
 ScriptedInput parseScriptedInput(const std::string& text);
 
 // The engine's key code for a key name or number, -1 when unknown.

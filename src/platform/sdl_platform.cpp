@@ -451,6 +451,7 @@ void SdlPlatform::updatePointer(int x, int y) {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& e) {
+    eventSinceRender_ = true;
     const Uint32 ourWindow = window_ ? SDL_GetWindowID(window_) : 0;
     switch (e.type) {
     case SDL_QUIT: closed_ = true; break;
@@ -657,8 +658,27 @@ void SdlPlatform::drawMenu(int outW, int outH, const ClientSize& client) {
 
 // --- presenting ---
 
+bool SdlPlatform::unchangedPicture(const uint32_t* bgra, int width, int height) {
+    const size_t n = size_t(width) * size_t(height);
+    if (eventSinceRender_ || !picture_ || pictureWidth_ != width || pictureHeight_ != height || captureNext_ ||
+        stripDirty_ || strip_.isOpen() || notice_ != shownNotice_ || options_.integerScale != shownIntegerScale_ ||
+        !(clientSize() == shownClient_) || shownPicture_.size() != n)
+        return false;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (outW != lastOutputW_ || outH != lastOutputH_) return false;
+    return std::memcmp(shownPicture_.data(), bgra, n * sizeof(uint32_t)) == 0;
+}
+
 void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
     if (!renderer_ || !bgra || width <= 0 || height <= 0) return;
+    syncStrip();
+    if (unchangedPicture(bgra, width, height)) {
+        // The window already shows this: wait for the refresh as a present would.
+        const int64_t sleepUs = pacer_.withoutPresent(nowUs());
+        if (sleepUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));
+        return;
+    }
     if (picture_ && (pictureWidth_ != width || pictureHeight_ != height)) {
         SDL_DestroyTexture(picture_);
         picture_ = nullptr;
@@ -673,7 +693,6 @@ void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
     pictureWidth_ = width;
     pictureHeight_ = height;
     SDL_UpdateTexture(picture_, nullptr, bgra, width * 4);
-    syncStrip();
 
     const ClientSize client = clientSize();
     int outW = client.width, outH = client.height;
@@ -710,6 +729,11 @@ void SdlPlatform::present(const uint32_t* bgra, int width, int height) {
             captured_.clear();
     }
     SDL_RenderPresent(renderer_);
+    shownPicture_.assign(bgra, bgra + size_t(width) * size_t(height));
+    shownNotice_ = notice_;
+    shownIntegerScale_ = options_.integerScale;
+    shownClient_ = client;
+    eventSinceRender_ = false;
 
     const int64_t sleepUs = pacer_.afterPresent(nowUs());
     if (sleepUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));

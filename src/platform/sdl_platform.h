@@ -135,6 +135,15 @@ private:
     int stripHeight_ = 0;
 
     int lastOutputW_ = 0, lastOutputH_ = 0;
+    // What the window showed at the last render: a present of the same
+    // picture with nothing else changed (no event handled since, the same
+    // window, strip and notice) only keeps the pace.
+    std::vector<uint32_t> shownPicture_;
+    std::string shownNotice_;
+    bool eventSinceRender_ = true;
+    bool shownIntegerScale_ = false;
+    ClientSize shownClient_{};
+    bool unchangedPicture(const uint32_t* bgra, int width, int height);
     bool captureNext_ = false;
     std::vector<uint32_t> captured_;
     int capturedW_ = 0, capturedH_ = 0;

@@ -131,7 +131,7 @@ SlotText buildText(Engine& e) {
 
 void captureScreen(Engine& e) {
     SaveScreenState& s = ss(e);
-    const Graphics& g = e.graphics;
+    Graphics& g = e.graphics;
     s.captureW = g.width();
     s.captureH = g.height();
     s.capture.assign(g.backBuffer(), g.backBuffer() + size_t(s.captureW) * size_t(s.captureH));

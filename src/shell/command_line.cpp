@@ -13,6 +13,7 @@
 #include "shell/engine_main.h"
 #include "shell/exit_status.h"
 #include "shell/installed_demo.h"
+#include "shell/player_wait.h"
 #include "shell/state_dump.h"
 
 namespace qarn {
@@ -33,6 +34,7 @@ std::string usageText() {
            "  --copy-text            copy every finished message to the clipboard\n"
            "  --integer-scale        scale the window by whole multiples (sharp pixels)\n"
            "  --dev                  print script errors, F5 reloads the game folder\n"
+           "  --redraw-every-frame   draw every frame in full, also one that shows nothing new\n"
            "Without GAME_DIR and with no game in the current folder the installed demo plays.\n"
            "headless runs (no window, no audio device, virtual clock):\n"
            "  --headless             run without a window\n"
@@ -40,6 +42,7 @@ std::string usageText() {
            "  --refresh-hz HZ        simulated display refresh (default 60)\n"
            "  --desktop WxH          simulated desktop size (default 1920x1080)\n"
            "  --events FILE          scripted input, one event a line: FRAME ACTION ARGS\n"
+           "                         (FRAME \"next\" or \"next+N\": when the game next waits for the player)\n"
            "  --screenshot F:PNG     save the picture presented in pass F (repeatable)\n"
            "  --dump-state FILE      write the engine state as JSON when the run ends\n"
            "  --audio-out WAV        write the mixed sound output (48 kHz stereo WAVE)\n";
@@ -70,6 +73,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--copy-text") o.copyText = true;
         else if (a == "--integer-scale") o.integerScale = true;
         else if (a == "--dev") o.developer = true;
+        else if (a == "--redraw-every-frame") o.redrawEveryFrame = true;
         else if (a == "--settings") {
             if (!value(o.settingsFile)) return r;
         } else if (a == "--script-key") {
@@ -188,6 +192,8 @@ int runFromCommandLine(int argc, char** argv) {
     }
     auto engine = std::make_unique<Engine>(*platform);
     engine->options = cl.options;
+    if (cl.options.headless)
+        static_cast<HeadlessPlatform&>(*platform).setWaitProbe([&e = *engine] { return waitingForPlayer(e); });
     int rc = engineMain(*engine);
     // An output that could not be written fails the run (a fatal status
     // set before stays).
@@ -209,6 +215,9 @@ int runFromCommandLine(int argc, char** argv) {
         for (const auto& shot : headless.screenshotsNotTaken())
             std::fprintf(stderr, "qarn: --screenshot %s not taken: the run ended after %ld passes\n",
                          shot.c_str(), headless.passes());
+        for (const auto& line : headless.waitedLinesLeft())
+            std::fprintf(stderr, "qarn: events %s never ran: the run ended after %ld passes\n", line.c_str(),
+                         headless.passes());
     }
     return rc;
 }

@@ -29,6 +29,8 @@ void prepareWindow(Engine& e) {
     w.width = sh.screenWidth;
     w.height = sh.screenHeight;
     e.graphics.resize(sh.screenWidth, sh.screenHeight);
+    // A frame that would come out as the one shown is not drawn again.
+    e.graphics.setFrameJournal(!e.options.redrawEveryFrame);
     w.resizable = sh.resizePolicy != 1;
     w.iconResource = 186;
     sh.windowScale = 1.0;

@@ -23,6 +23,9 @@ struct EngineOptions {
     bool developer = false;             // --dev: script errors shown, F5 reloads
     bool gameDirGiven = false;          // a game folder was named on the command line
     bool installedDemo = false;         // gameDir is the installed demo (shared data)
+    // --redraw-every-frame: every frame is drawn in full even when it would
+    // come out as the one the screen already shows.
+    bool redrawEveryFrame = false;
 
     bool headless = false;
     long frames = -1;                   // headless: passes to run; -1 = until quit

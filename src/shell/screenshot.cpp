@@ -114,7 +114,7 @@ bool saveScreenshot(Engine& e) {
         }
     }
     if (path.empty()) return failed(folder + ": too many screenshots this second");
-    const Graphics& g = e.graphics;
+    Graphics& g = e.graphics;
     std::string error;
     if (!writePng(path, g.backBuffer(), g.width(), g.height(), g.width(), &error)) return failed(error);
     ps.screenshot = path;

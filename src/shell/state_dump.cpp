@@ -15,6 +15,7 @@
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "script/variable_banks.h"
+#include "shell/player_wait.h"
 
 namespace qarn {
 
@@ -617,6 +618,11 @@ std::string stateDumpJson(const Engine& e) {
     field(out, "refreshHz", e.shell.refreshHz);
     field(out, "pacingMode", static_cast<long>(e.shell.pacingMode));
     field(out, "lagFrames", e.shell.lagFrames);
+    out += std::string("  \"waitingForPlayer\": ") + (waitingForPlayer(e) ? "true" : "false") + ",\n";
+    // Frames drawn from the frame journal, and frames kept as they were.
+    out += std::string("  \"frameJournal\": {\"on\": ") + (e.graphics.frameJournal() ? "true" : "false") +
+           ", \"drawn\": " + std::to_string(e.graphics.journalFramesDrawn()) +
+           ", \"kept\": " + std::to_string(e.graphics.journalFramesKept()) + "},\n";
     field(out, "mouseX", e.shell.mouseX);
     field(out, "mouseY", e.shell.mouseY);
     field(out, "quitRequested", e.shell.quitRequested);

@@ -57,6 +57,39 @@ TEST(PresentPacer, IgnoredWaitSwitchesToSleepingOnARefreshGrid) {
     EXPECT_EQ((t + s - grid) % period, 0);
 }
 
+// A skipped present sleeps to the next vertical blank counted from the last
+// present that waited for one, or to the next point of the software grid.
+TEST(PresentPacer, WithoutAPresentTheRefreshPaceIsKept) {
+    PresentPacer p;
+    p.setRefreshHz(60);
+    const int64_t period = p.periodUs();
+    EXPECT_EQ(p.withoutPresent(123), period) << "no present yet";
+    int64_t t = 1000000;
+    p.afterPresent(t);
+    const struct {
+        int64_t work, sleep;
+    } skips[] = {{3000, period - 3000}, {2000, period - 2000}, {5 * period + 100, period - 100}};
+    for (const auto& k : skips) {
+        t += k.work;
+        const int64_t s = p.withoutPresent(t);
+        EXPECT_EQ(s, k.sleep) << k.work;
+        t += s;
+        EXPECT_EQ((t - 1000000) % period, 0);
+    }
+    EXPECT_FALSE(p.sleeping()) << "skipped presents are not counted as fast ones";
+    PresentPacer soft;
+    soft.setRefreshHz(60);
+    int64_t u = 0;
+    while (!soft.sleeping()) {
+        u += 1000; // presents return at once
+        u += soft.afterPresent(u);
+    }
+    const int64_t grid = u;
+    u += 4000;
+    u += soft.withoutPresent(u);
+    EXPECT_EQ(u, grid + period);
+}
+
 TEST(PresentPacer, OneSlowPresentRestartsTheCount) {
     PresentPacer p;
     p.setRefreshHz(60);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/scripted_input.h"
@@ -92,12 +94,79 @@ TEST(ScriptedInput, RefusesABadLineNamingIt) {
         {"1 pad a down now\n", "line 1: pad takes BUTTON down|up"},
         {"1 key f0\n", "line 1: unknown key 'f0'"},
         {"1 key f012\n", "line 1: unknown key 'f012'"},
+        {"next+\n", "line 1: bad delay in 'next+'"},
+        {"1 move 1 1\nnext+-2 click left\n", "line 2: bad delay in 'next+-2'"},
+        {"next+3x key a\n", "line 1: bad delay in 'next+3x'"},
+        {"nextx key a\n", "line 1: bad frame number 'nextx'"},
+        {"next\n", "line 1: missing action"},
+        {"next click thumb\n", "line 1: unknown button 'thumb'"},
     };
     for (const auto& c : cases) {
         ScriptedInput in = parseScriptedInput(c.text);
         EXPECT_EQ(in.error, c.error) << c.text;
         EXPECT_TRUE(in.events.empty());
+        EXPECT_TRUE(in.waited.empty());
     }
+}
+
+TEST(ScriptedInput, NextLinesKeepTheirOrderAndWhatComesBefore) {
+    ScriptedInput in = parseScriptedInput("next click left\n"
+                                          "4 key a   # numbered lines stay sorted\n"
+                                          "next+3 move 7 8\n"
+                                          "2 move 1 1\n"
+                                          "next shot a.png\n");
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.events.size(), 3u);
+    EXPECT_EQ(in.events[0].frame, 2);
+    EXPECT_EQ(in.events[1].frame, 4);
+    ASSERT_EQ(in.waited.size(), 3u);
+    const struct {
+        int line;
+        long notBefore;
+        std::vector<std::pair<InputEvent::Kind, long>> events; // kind, frame offset
+    } want[] = {{1, -1, {{InputEvent::Down, 0}, {InputEvent::Up, 1}}},
+                {3, 5, {{InputEvent::Move, 3}}},
+                {5, 2, {{InputEvent::Shot, 0}}}};
+    for (size_t i = 0; i < in.waited.size(); ++i) {
+        const WaitedLine& w = in.waited[i];
+        EXPECT_EQ(w.line, want[i].line) << i;
+        EXPECT_EQ(w.notBefore, want[i].notBefore) << i;
+        ASSERT_EQ(w.events.size(), want[i].events.size()) << i;
+        for (size_t k = 0; k < w.events.size(); ++k) {
+            EXPECT_EQ(w.events[k].kind, want[i].events[k].first) << i;
+            EXPECT_EQ(w.events[k].frame, want[i].events[k].second) << i;
+        }
+    }
+    EXPECT_EQ(in.waited[1].text, "next+3 move 7 8");
+}
+
+// The pass at which each "next" line took effect, with the engine waiting
+// at the given passes (the probe is asked at the pump that ends a pass).
+TEST(HeadlessPlatform, NextLinesHappenWhenTheEngineWaits) {
+    HeadlessPlatform p(60, parseScriptedInput("next move 1 0\n"  // first wait: pass 3
+                                              "next+2 move 2 0\n" // the next wait after 3: 5, plus 2
+                                              "9 move 3 0\n"
+                                              "next click left\n" // after 9: the wait at 12
+                                              "next move 4 0\n")); // after the release at 13: never
+    p.start({});
+    bool waits = false;
+    p.setWaitProbe([&waits] { return waits; });
+    const std::vector<long> waiting = {3, 5, 6, 7, 8, 12, 13};
+    std::vector<std::pair<long, int>> seen; // pass, pointer x whenever it changed
+    int lastX = 0;
+    for (long pass = 1; pass <= 13; ++pass) {
+        waits = std::find(waiting.begin(), waiting.end(), pass) != waiting.end();
+        p.pump();
+        int x, y;
+        p.pointer(x, y);
+        if (x != lastX) seen.emplace_back(pass, x);
+        lastX = x;
+        if (pass >= 12) {
+            EXPECT_EQ(p.mouseButtons(), pass == 12 ? 1 : 0) << pass;
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<long, int>>{{3, 1}, {7, 2}, {9, 3}}));
+    EXPECT_EQ(p.waitedLinesLeft(), std::vector<std::string>{"line 5: next move 4 0"});
 }
 
 TEST(HeadlessPlatform, EventsTakeEffectInTheirPass) {

@@ -89,12 +89,19 @@ Graphics::Graphics(int width, int height) : kernels_(&draw::kernels(draw::bestKe
 bool Graphics::resize(int width, int height) {
     if (!validPictureSize(width, height)) return false;
     back_ = makeSurface(width, height, false);
+    pending_.clear();
+    journalOpen_ = shownValid_ = false;
     return true;
 }
 
 // --- software images ---
 
 int Graphics::addImage(Surface s) { return images_.add(std::move(s)); }
+
+int Graphics::addGraphic(Surface s) {
+    s.version = ++versions_;
+    return graphics_.add(std::move(s));
+}
 
 int Graphics::makeImage(int width, int height, bool alpha) {
     if (!validPictureSize(width, height)) return -1;
@@ -229,6 +236,7 @@ void copyScreenArea(const Surface& back, int x1, int y1, int x2, int y2, Surface
 } // namespace
 
 int Graphics::copyScreenToImage(int x1, int y1, int x2, int y2, int image) {
+    flushFrameJournal();
     Surface* s = images_.find(image);
     if (!s || s->palette) return -1;
     copyScreenArea(back_, x1, y1, x2, y2, *s);
@@ -240,7 +248,7 @@ int Graphics::copyScreenToImage(int x1, int y1, int x2, int y2, int image) {
 int Graphics::loadGraphic(std::span<const uint8_t> fileBytes) {
     auto decoded = decodeImageFile(fileBytes);
     if (!decoded) return -1;
-    return graphics_.add(fromDecoded(std::move(*decoded)));
+    return addGraphic(fromDecoded(std::move(*decoded)));
 }
 
 int Graphics::loadGraphicFile(const std::filesystem::path& path) {
@@ -255,7 +263,7 @@ int Graphics::loadGraphic(const GameFolder& folder, std::string_view dataPathSji
 
 int Graphics::makeGraphicFromImage(int image) {
     const Surface* s = images_.find(image);
-    return s ? graphics_.add(graphicFrom(*s)) : -1;
+    return s ? addGraphic(graphicFrom(*s)) : -1;
 }
 
 int Graphics::makeRuleGraphicFromImage(int image) {
@@ -263,17 +271,19 @@ int Graphics::makeRuleGraphicFromImage(int image) {
     if (!s) return -1;
     Surface g = graphicFrom(*s);
     g.rule = ruleValues(*s);
-    return graphics_.add(std::move(g));
+    return addGraphic(std::move(g));
 }
 
 int Graphics::makeGraphic(int width, int height, bool alpha) {
     if (!validPictureSize(width, height)) return -1;
-    return graphics_.add(makeSurface(width, height, alpha));
+    return addGraphic(makeSurface(width, height, alpha));
 }
 
 int Graphics::copyScreenToGraphic(int x1, int y1, int x2, int y2, int graphic) {
+    flushFrameJournal();
     Surface* g = graphics_.find(graphic);
     if (!g) return -1;
+    touching(graphic);
     copyScreenArea(back_, x1, y1, x2, y2, *g);
     g->rule.clear();
     return 0;
@@ -288,12 +298,15 @@ int Graphics::graphicSize(int graphic, int& width, int& height) const {
 }
 
 int Graphics::deleteGraphic(int graphic) {
+    if (graphics_.find(graphic)) touching(graphic);
     if (!graphics_.erase(graphic)) return -1;
     if (graphic == target_) target_ = -1;
     return 0;
 }
 
 void Graphics::deleteAllGraphics() {
+    flushFrameJournal();
+    journalOpen_ = shownValid_ = false;
     graphics_.clear();
     target_ = -1;
 }

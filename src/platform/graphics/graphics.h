@@ -109,6 +109,7 @@ struct Surface {
     std::vector<uint8_t> indices;            // palette images: one byte a pixel
     std::array<uint32_t, 256> colours{};     // palette entries (BGRA)
     std::vector<uint8_t> rule;               // rule values, made on first use
+    uint64_t version = 0;                    // graphics: new at creation and at every change
 };
 
 // Largest side and pixel count of any picture.
@@ -125,6 +126,13 @@ public:
     // Sets the back buffer's size (cleared to opaque black). false when the
     // size is not valid (the old buffer stays).
     bool resize(int width, int height);
+    // The back buffer's pixels, with every draw of the frame done.
+    const uint32_t* backBuffer() {
+        flushFrameJournal();
+        return back_.pixels.data();
+    }
+    // The pixels drawn so far: with the journal on, entries still written
+    // down are not in them.
     const uint32_t* backBuffer() const { return back_.pixels.data(); }
     int width() const { return back_.width; }
     int height() const { return back_.height; }
@@ -211,6 +219,24 @@ public:
     // colour 0xRRGGBB; filled, or a one-pixel outline of the same rectangle.
     int drawBox(int x1, int y1, int x2, int y2, uint32_t colour, bool filled);
 
+    // --- the frame journal ---
+    // With the journal on, a frame drawn into the back buffer from a clear
+    // with the plain draws (draw, drawRect, drawStretched,
+    // drawRectStretched, drawBox) is written down instead of drawn, and
+    // drawn when the back buffer is read (present, capture). When every
+    // entry, with its draw state and the version of each graphic it draws,
+    // equals the frame the back buffer already holds, nothing is drawn: the
+    // pixels would come out the same. Anything else that touches the back
+    // buffer (the other draws, a change to a graphic the frame draws, a
+    // deletion, a resize) draws what is written down first and leaves the
+    // frame to be drawn directly.
+    void setFrameJournal(bool on);
+    bool frameJournal() const { return journalOn_; }
+    void flushFrameJournal();
+    // Frames drawn from the journal, and frames found to be drawn already.
+    long journalFramesDrawn() const { return framesDrawn_; }
+    long journalFramesKept() const { return framesKept_; }
+
     // Which kernels run the rows (default: the best the processor has).
     void setKernelLevel(draw::KernelLevel level) { kernels_ = &draw::kernels(level); }
     // Whether large rotated draws sample through per-tile copies of the
@@ -249,6 +275,28 @@ private:
     int blitView(int64_t x, int64_t y, const draw::SourceView& view, bool useAlpha,
                  const RuleWeights* rule);
     int addImage(Surface s);
+    int addGraphic(Surface s);
+
+    struct JournalEntry {
+        enum Kind : uint8_t { Clear, Draw, DrawRect, Stretched, RectStretched, Box } kind = Clear;
+        std::array<int, 8> v{};
+        int graphic = -1;
+        uint64_t version = 0;
+        uint32_t colour = 0;
+        bool flag = false; // transparent, or filled
+        BlendMode mode = BlendMode::None;
+        int param = 255, brightR = 255, brightG = 255, brightB = 255;
+        bool bilinear = true;
+        const draw::Kernels* kernels = nullptr;
+        bool operator==(const JournalEntry&) const = default;
+    };
+    // Called first by every drawing operation. True when the journal took
+    // the entry (`rc` is the operation's result); false when it must be
+    // drawn now (after the journal's drawing is done where needed).
+    bool journal(JournalEntry entry, int& rc);
+    // A direct change to the draw target (or to `graphic`, -1 the target).
+    void touching(int graphic);
+    void replay(const JournalEntry& entry);
 
     Surface back_;
     HandleTable<Surface> graphics_;
@@ -266,6 +314,13 @@ private:
     std::vector<uint8_t> weightBuffer_;
     std::vector<int32_t> tapColumns_, tapWeights_;
     std::vector<int16_t> stretchScratch_;
+    bool journalOn_ = false;
+    bool replaying_ = false;
+    bool journalOpen_ = false;  // the back buffer was cleared and only plain draws followed
+    bool shownValid_ = false;   // the back buffer holds exactly the drawing of `shown_`
+    std::vector<JournalEntry> pending_, shown_;
+    uint64_t versions_ = 0;
+    long framesDrawn_ = 0, framesKept_ = 0;
 };
 
 // The rule value of each pixel of a surface (see the header comment).

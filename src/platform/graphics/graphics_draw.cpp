@@ -98,6 +98,7 @@ int Graphics::blitView(int64_t x, int64_t y, const draw::SourceView& view, bool 
 }
 
 int Graphics::draw(int x, int y, int graphic, bool transparent) {
+    if (int rc = 0; journal({JournalEntry::Draw, {x, y}, graphic, 0, 0, transparent}, rc)) return rc;
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
@@ -106,6 +107,8 @@ int Graphics::draw(int x, int y, int graphic, bool transparent) {
 
 int Graphics::drawRect(int x, int y, int sx, int sy, int sw, int sh, int graphic,
                        bool transparent) {
+    if (int rc = 0; journal({JournalEntry::DrawRect, {x, y, sx, sy, sw, sh}, graphic, 0, 0, transparent}, rc))
+        return rc;
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
@@ -165,6 +168,8 @@ int Graphics::drawSampled(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
 }
 
 int Graphics::drawStretched(int x1, int y1, int x2, int y2, int graphic, bool transparent) {
+    if (int rc = 0; journal({JournalEntry::Stretched, {x1, y1, x2, y2}, graphic, 0, 0, transparent}, rc))
+        return rc;
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
@@ -173,6 +178,9 @@ int Graphics::drawStretched(int x1, int y1, int x2, int y2, int graphic, bool tr
 
 int Graphics::drawRectStretched(int x1, int y1, int x2, int y2, int sx, int sy, int sw, int sh,
                                 int graphic, bool transparent) {
+    if (int rc = 0;
+        journal({JournalEntry::RectStretched, {x1, y1, x2, y2, sx, sy, sw, sh}, graphic, 0, 0, transparent}, rc))
+        return rc;
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
@@ -190,6 +198,7 @@ int Graphics::drawRectStretched(int x1, int y1, int x2, int y2, int sx, int sy, 
 
 int Graphics::drawRule(int x, int y, int graphic, bool transparent, int ruleGraphic, int border,
                        int range) {
+    touching(-1);
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     const Surface* r = graphics_.find(ruleGraphic);
@@ -224,6 +233,7 @@ int Graphics::drawRule(int x, int y, int graphic, bool transparent, int ruleGrap
 }
 
 int Graphics::drawBox(int x1, int y1, int x2, int y2, uint32_t colour, bool filled) {
+    if (int rc = 0; journal({JournalEntry::Box, {x1, y1, x2, y2}, -1, 0, colour, filled}, rc)) return rc;
     draw::ComposeParams p = composeParams(false);
     if (drawsNothing(p)) return 0;
     Target t = target();
@@ -259,6 +269,7 @@ int Graphics::drawBox(int x1, int y1, int x2, int y2, uint32_t colour, bool fill
 }
 
 int Graphics::clear() {
+    if (int rc = 0; journal({JournalEntry::Clear}, rc)) return rc;
     Surface* s = targetSurface();
     s->rule.clear();
     std::fill(s->pixels.begin(), s->pixels.end(), s->hasAlpha ? 0u : 0xFF000000u);

@@ -26,6 +26,7 @@ int Graphics::drawRotated(double x, double y, double scale, double angle, int gr
 
 int Graphics::drawRotated(double x, double y, double cx, double cy, double scale, double angle,
                           int graphic, bool transparent) {
+    touching(-1);
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
@@ -257,6 +258,7 @@ void Graphics::drawTriangle(const double dst[3][2], const double src[3][2],
 
 int Graphics::drawQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
                        int graphic, bool transparent) {
+    touching(-1);
     Surface copy;
     const Surface* s = sourceFor(graphic, copy);
     if (!s) return -1;
