@@ -1,7 +1,4 @@
 ; Title: count the visits, then start the story.
 !V10 = V10 + 1
 @BG S000
-@CALL harbour
-@CALL prologue
-@CALL system_shell
-@JMP night
+@JMP story

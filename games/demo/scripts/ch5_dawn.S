@@ -1,0 +1,49 @@
+; Chapter 5, dawn: the storm has passed, the new lens keeps its light, the
+; ending, then the staff roll; the caller goes back to the title.
+!E5 = 1
+!S700 = 0
+@MUSIC 5
+@SELOOP WAVES,0
+@BG BG_DAWN,17
+嵐は、夜のうちに沖へ去っていった。
+東の水平線が金色にほどけて、新しい朝がやってくる。
+@SPR 1,#GENZO_C_SMILE
+【ゲンゾウ】
+「[cv GEN002]灯りが戻った。ありがとう」
+【ゲンゾウ】
+「夜のあいだ、一隻の船も迷わせずにすんだ。日誌に書いておかねばな。[W 300]「夜明け、船すべて帰港」と」
+@IF E11 = 1
+{
+【ゲンゾウ】
+「霧の影に向かっていくとは、無茶をしおって。……だが、おかげでわしは配線をつなぐ時間をもらえた」
+}
+@IF E10 = 1
+{
+【ゲンゾウ】
+「霧の影を追い払うとは、たいした配達人だ。わしの若いころでも、ああはいかん」
+}
+@SPR 0,#AKARI_A_SMILE,#GENZO_C_SMILE,#KAI_W_SMILE
+@MOV_SPR 0,0,-120,0
+@MOV_SPR 2,0,120,0
+@OUT_SPR 0,0,-120,0
+@OUT_SPR 2,0,120,0
+@IN_SPR 0,500,-240,0
+@IN_SPR 2,500,240,0
+【カイ】
+「おーい！　港の船は全部無事だ！　沖の連中も、灯台の光を頼りに戻ってきたってさ！」
+【アカリ】
+「よかった……。ねえ、#HEROさん」
+@SPR 4,#AKARI_A_NORMAL,-,-
+【アカリ】
+「また、この町に来てくれる？　今度は届け物がなくても」
+【#HERO】
+「うん。灯台の灯りを目印にして、きっと来るよ」
+@SPR 4,#AKARI_A_SMILE@SPARKLE,-,-
+@CLRS 3
+@BG EV04,1500
+朝日の中で、灯台の新しいレンズが、静かに光を放っていた。
+それは、これから何十年も、この町の夜を照らしつづける光だ。
+[C fd8][F 1]――夜明けの灯台[F 0][C fff]
+@CALL credits
+@LPSEFO 2000,0
+@RETURN
