@@ -83,30 +83,38 @@ def waves(c, y0, y1, colour, amp, length, phase, alpha=1.0, crest=None):
 
 
 # ---------------------------------------------------------------- harbour
-def harbour():
+def harbour(night=False):
+    """The harbour at dusk, or on the storm night (dark sky, no sun)."""
     c = Canvas(W, H, 2)
-    paint_field(c, everywhere(c), gradient(c.Y, [(0, "2e2450"), (200, "8a4a6a"), (360, "e87a5a"), (430, "f8c47a")]))
-    glow(c, 300, 420, 260, rgb("ffd890"), 0.55)
-    c.paint(c.ellipse(300, 420, 44, 44), rgb("ffe6a8"))
-    for cx, cy, rx, ry in ((180, 150, 200, 16), (620, 110, 260, 14), (800, 220, 180, 12), (420, 260, 240, 10)):
-        c.paint(c.ellipse(cx, cy, rx, ry), rgb("c8607a"), 0.6)
-        c.paint(c.ellipse(cx + 20, cy - 6, rx * 0.7, ry * 0.6), rgb("f09a88"), 0.5)
-    # sea
-    paint_field(c, c.Y >= 430, gradient(c.Y, [(430, "d88a6a"), (520, "8a5068"), (768, "2a2648")]))
-    for k in range(14):
-        y = 440 + k * 14 + k * k * 0.6
-        w = 60 - k * 3
-        c.paint(c.ellipse(300 + (k % 3 - 1) * 8, y, w, 2 + k * 0.2), rgb("ffd890"), 0.6)
+    if night:
+        paint_field(c, everywhere(c), gradient(c.Y, [(0, "0e1220"), (300, "222a40"), (430, "364058")]))
+        for cx, cy, rx, ry in ((180, 120, 320, 60), (700, 90, 380, 70), (460, 250, 300, 40)):
+            c.paint(c.ellipse(cx, cy, rx, ry), rgb("0a0e18"), 0.8)
+        paint_field(c, c.Y >= 430, gradient(c.Y, [(430, "2a3448"), (768, "0c1220")]))
+        streak = "4a5878"
+    else:
+        paint_field(c, everywhere(c), gradient(c.Y, [(0, "2e2450"), (200, "8a4a6a"), (360, "e87a5a"), (430, "f8c47a")]))
+        glow(c, 300, 420, 260, rgb("ffd890"), 0.55)
+        c.paint(c.ellipse(300, 420, 44, 44), rgb("ffe6a8"))
+        for cx, cy, rx, ry in ((180, 150, 200, 16), (620, 110, 260, 14), (800, 220, 180, 12), (420, 260, 240, 10)):
+            c.paint(c.ellipse(cx, cy, rx, ry), rgb("c8607a"), 0.6)
+            c.paint(c.ellipse(cx + 20, cy - 6, rx * 0.7, ry * 0.6), rgb("f09a88"), 0.5)
+        paint_field(c, c.Y >= 430, gradient(c.Y, [(430, "d88a6a"), (520, "8a5068"), (768, "2a2648")]))
+        for k in range(14):
+            y = 440 + k * 14 + k * k * 0.6
+            w = 60 - k * 3
+            c.paint(c.ellipse(300 + (k % 3 - 1) * 8, y, w, 2 + k * 0.2), rgb("ffd890"), 0.6)
+        streak = "f0b090"
     for k in range(10):
         y = 470 + k * 28
-        c.paint(c.ellipse(120 + (k * 173) % 900, y, 80, 1.6), rgb("f0b090"), 0.35)
+        c.paint(c.ellipse(120 + (k * 173) % 900, y, 80, 1.6), rgb(streak), 0.35)
     # the cliff and the lighthouse on the right
-    c.paint(c.poly([(690, 430), (740, 350), (800, 330), (1024, 318), (1024, 430)]), rgb("3a2840"))
+    c.paint(c.poly([(690, 430), (740, 350), (800, 330), (1024, 318), (1024, 430)]), rgb("1a1c28" if night else "3a2840"))
     lighthouse(c, 880, 332, 150, 44, lit=False)
     # the town on the left
     for x0, w0, h0 in ((0, 70, 90), (64, 80, 120), (140, 60, 80), (196, 90, 105), (280, 60, 70)):
         c.paint(c.poly([(x0, 440), (x0 + w0, 440), (x0 + w0, 440 - h0), (x0 + w0 / 2, 440 - h0 - 30),
-                        (x0, 440 - h0)]), rgb("40283a"))
+                        (x0, 440 - h0)]), rgb("1e2030" if night else "40283a"))
         for wy in range(int(440 - h0 + 14), 430, 28):
             c.paint(c.poly([(x0 + 14, wy), (x0 + 26, wy), (x0 + 26, wy + 12), (x0 + 14, wy + 12)]), rgb("ffcf70"), 0.85)
     # the pier, planks towards the viewer, and the stone quay
@@ -118,6 +126,8 @@ def harbour():
         c.paint(c.poly([(x - 6, 640 - x * 0.12), (x + 6, 640 - x * 0.12), (x + 6, 720), (x - 6, 720)]), rgb("3a2620"))
     paint_field(c, c.Y >= 700, gradient(c.Y, [(700, "5a4a58"), (768, "3a3040")]))
     c.paint(c.capsule((0, 702), (1024, 702), 1.5), rgb("7a6a78"))
+    if night:
+        c.pm *= 0.55
     return c
 
 
@@ -414,7 +424,7 @@ def rules():
 def main():
     for d in (OUT, JPG, ANIM):
         os.makedirs(d, exist_ok=True)
-    pictures = {"BG_HARBOUR": harbour, "HB_BOATS": boats, "HB_LAMPS_OFF": lambda: lamps(False),
+    pictures = {"BG_HARBOUR": harbour, "BG_HARBOUR_NIGHT": lambda: harbour(True), "HB_BOATS": boats, "HB_LAMPS_OFF": lambda: lamps(False),
                 "HB_LAMPS_ON": lambda: lamps(True), "BG_ROOM": room, "RM_LOGBOOK": logbook, "RM_LENSBOX": lensbox,
                 "BG_STAIR": stair, "BG_LAMPROOM": lamproom, "BG_STORM": storm, "BG_FOG": fog, "FG_LAMP_ON": fog_lamp, "BG_DAWN": dawn,
                 "OVR_RAIN": rain, "OBJ_LENS": lens_object, "OBJ_GULL": gull}

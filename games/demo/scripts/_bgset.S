@@ -10,6 +10,11 @@ HB_LAMPS_OFF,0,240
 BG_HARBOUR
 HB_BOATS,420,330
 HB_LAMPS_ON,0,240
+; The harbour on the storm night, lamps lit.
+#HARBOUR_NIGHT
+BG_HARBOUR_NIGHT
+HB_BOATS,420,330
+HB_LAMPS_ON,0,240
 ; The keeper's room: the logbook and the lens box on the table.
 #ROOM
 BG_ROOM

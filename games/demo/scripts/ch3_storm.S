@@ -7,7 +7,7 @@
 @MUSIC 3
 @SELOOP WIND,1
 @LPSEFI RAIN,2000,2
-@BG #HARBOUR_LIT,19
+@BG #HARBOUR_NIGHT,19
 @OVR OVR_RAIN,2
 夜。カイの言ったとおり、嵐がやってきた。
 港では漁師たちが、雨の中で船を陸へ引き上げている。
