@@ -1,7 +1,9 @@
 ; Chapter 2, the keeper's room: Genzo receives the lens; the player looks
 ; round the room for the key of the lamp room (the click map); the old
 ; logbook seen close up (a background zoom); the first choice: climb the
-; tower with Akari, or stay and help Genzo.
+; tower with Akari, or stay and help Genzo. The answer stays in V101
+; (1 Akari, 2 Genzo) for the chapters after it; E12 and E13 remember, for
+; the extras, that either was ever taken.
 !E2 = 1
 @MUSIC 2
 @BG #ROOM,21
@@ -89,11 +91,13 @@
 {
 <アカリとレンズを運んで、灯台を登る
 !E12 = 1
+!V101 = 1
 @SPR 4,#AKARI_A_SMILE@SPARKLE,-
 【アカリ】
 「やった！　灯室までは二百十段あるからね。がんばろう！」
 <ゲンゾウと機械室で、歯車の手入れをする
 !E13 = 1
+!V101 = 2
 @SPR 4,-,#GENZO_C_SMILE
 【ゲンゾウ】
 「助かる。年寄りの話し相手にもなってもらおうかの」

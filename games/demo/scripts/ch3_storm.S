@@ -4,6 +4,9 @@
 ; lightning, a shake, the lamp fails (the short movie); the dark lamp in
 ; three variants of the event picture by the first choice.
 !E3 = 1
+; The first choice (V101); a replay of this chapter alone takes it from the
+; flags, Genzo's side when both were ever taken.
+@IF V101 = 0 !V101 = 1 + E13
 @MUSIC 3
 @SELOOP WIND,1
 @LPSEFI RAIN,2000,2
@@ -33,13 +36,13 @@
 @SPR 4,#AKARI_A_SMILE
 【アカリ】
 「えへへ。おじいちゃんのお下がりを直したんだ」
-@IF E12 = 1
+@IF V101 = 1
 {
 【アカリ】
 「さ、レンズを上まで運ぼう。足もと、気をつけてね」
 二人でレンズの箱を抱え、螺旋階段を登っていく。
 }
-@IF E13 = 1
+@IF V101 = 2
 {
 【ゲンゾウ】
 「機械室の歯車は、これで大丈夫だ。#HEROくん、レンズを上へ運ぶぞ」
@@ -70,14 +73,14 @@
 @BG EV02A,2
 光が、消えた。
 真っ暗な灯室に、雨と風の音だけが残る。
-@IF E12 = 1
+@IF V101 = 1
 {
 @BG EV02B,900
 【アカリ】
 「#HEROさん、ランタンを！　レンズは割れてない。電気が止まっただけだよ」
 アカリがかざすランタンの明かりの中で、配線の焦げた継ぎ目が見えた。
 }
-@IF E13 = 1
+@IF V101 = 2
 {
 @BG EV02C,900
 【ゲンゾウ】

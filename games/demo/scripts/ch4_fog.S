@@ -25,9 +25,12 @@
 「#HERO、[cv AKA003X]負けないで！」
 }
 @CALL battle
+; V102 keeps the outcome for the last chapter: 2 won, 1 lost.
+!V102 = 1
 @IF V100 = 1
 {
 !E10 = 1
+!V102 = 2
 }
 @IF V100 <> 1
 {

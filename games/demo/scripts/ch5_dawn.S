@@ -1,6 +1,9 @@
 ; Chapter 5, dawn: the storm has passed, the new lens keeps its light, the
 ; ending, then the staff roll; the caller goes back to the title.
 !E5 = 1
+; The battle's outcome (V102: 2 won, 1 lost); a replay of this chapter
+; alone takes it from the flags.
+@IF V102 = 0 !V102 = 1 + E10
 !S700 = 0
 @MUSIC 5
 @SELOOP WAVES,0
@@ -12,12 +15,12 @@
 「[cv GEN002]灯りが戻った。ありがとう」
 【ゲンゾウ】
 「夜のあいだ、一隻の船も迷わせずにすんだ。日誌に書いておかねばな。[W 300]「夜明け、船すべて帰港」と」
-@IF E11 = 1
+@IF V102 = 1
 {
 【ゲンゾウ】
 「霧の影に向かっていくとは、無茶をしおって。……だが、おかげでわしは配線をつなぐ時間をもらえた」
 }
-@IF E10 = 1
+@IF V102 = 2
 {
 【ゲンゾウ】
 「霧の影を追い払うとは、たいした配達人だ。わしの若いころでも、ああはいかん」
