@@ -1,5 +1,6 @@
-; Chapter 5, dawn: the storm has passed, the new lens keeps its light, the
-; ending, then the staff roll; the caller goes back to the title.
+; Chapter 5, dawn: the storm has passed, the new lens keeps its light;
+; the farewell at the harbour (single sprites, zoomed and faded as the
+; boat leaves), then the staff roll; the caller goes back to the title.
 !E5 = 1
 ; The battle's outcome (V102: 2 won, 1 lost); a replay of this chapter
 ; alone takes it from the flags.
@@ -65,6 +66,35 @@
 @BG EV04,1500
 朝日の中で、灯台の新しいレンズが、静かに光を放っていた。
 それは、これから何十年も、この町の夜を照らしつづける光だ。
+昼前。沖へ出る郵便船に、帰りの便を頼んだ。
+@BG #HARBOUR,1000
+@SELOOP WAVES,0
+@CHAR 0,CH_AKARI_A,380,0
+@CHAR 1,CH_KAI,680,0
+【アカリ】
+「#HEROさーん！　手紙、書くからねー！」
+【カイ】
+「次に来たときは、とれたての魚をごちそうしてやる！」
+@SE BELL
+船が桟橋を離れる。\
+二人の姿が、少しずつ小さくなっていく。
+; The boat pulls away: the two on the pier shrink, drawn about their
+; centres, and close up; then they fade into the distance.
+@ZOOM_SPR 0,80
+@ZOOM_SPR 1,80
+@POS_SPR 1,640,0
+@SLEEP 500
+@ZOOM_SPR 0,60
+@ZOOM_SPR 1,60
+@SLEEP 500
+@ZOOM_SPR 0,40
+@ZOOM_SPR 1,40
+@TRANS_SPR 0,160
+@TRANS_SPR 1,160
+岬の上で、灯台が白く光っている。\
+あの光があるかぎり、この町はきっと大丈夫だ。
+@DEL_CHAR 255
+@BG S000,2
 [C fd8][F 1]――夜明けの灯台[F 0][C fff]
 @CALL credits
 @LPSEFO 2000,0
