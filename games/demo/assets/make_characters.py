@@ -7,15 +7,17 @@ for single sprites and the viewers, and Minato seen from behind for the
 battle. Writes PNG files into games/demo/pictures/.
 
 Needs python3 with numpy. The small drawing kit here (supersampled shapes
-with outlines, a filtered PNG writer) is also used by make_scenery.py."""
+with outlines, PNG rows filtered to pack small; the file itself is written
+by make_symbol_pictures.py) is also used by make_scenery.py."""
 import os
-import struct
 import sys
-import zlib
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+from make_symbol_pictures import write_png  # noqa: E402
 OUT = os.path.join(HERE, "..", "pictures")
 
 
@@ -37,16 +39,7 @@ def png(path, rgba):
         best = min(cands, key=lambda c: int(np.abs(((c[1] + 128) & 255) - 128).sum()))
         out.append(best[0])
         out += (best[1] & 255).astype(np.uint8).tobytes()
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(out), 9)))
-        f.write(chunk(b"IEND", b""))
+    write_png(path, w, h, bytes(out))
 
 
 def rgb(hexcode):
@@ -203,6 +196,13 @@ def head(c, cx, cy, skin, rx=58, ry=64):
     c.fill(lambda g: c.ellipse(cx, cy, rx, ry, g), skin, INK)
 
 
+def finished(c):
+    """Light from the left and an ink outline round the whole figure."""
+    c.shade(0.16)
+    c.outline(INK, 1.5)
+    return c
+
+
 def akari_body(raincoat):
     c = Canvas(W, H)
     hair = rgb("5a3526")
@@ -244,9 +244,7 @@ def akari_body(raincoat):
     c.fill(lambda g: c.poly(bangs, g), hair, INK)
     c.paint(c.arc(160, 120, 64, 5, 228, 262), hair_hi)
     c.fill(lambda g: c.poly([(198, 66), (222, 58), (226, 70), (202, 78)], g), rgb("d0383a"), INK, 1.5)
-    c.shade(0.16)
-    c.outline(INK, 1.5)
-    return c
+    return finished(c)
 
 
 def genzo_body():
@@ -273,9 +271,7 @@ def genzo_body():
     c.fill(lambda g: c.poly([(100, 62), (220, 62), (220, 74), (100, 74)], g), rgb("e8e8e8"), INK, 1.5)
     c.fill(lambda g: c.ellipse(160, 78, 70, 9, g), rgb("111118"), INK, 1.5)
     c.fill(lambda g: c.ellipse(160, 44, 10, 8, g), rgb("d8b24a"), INK, 1.5)
-    c.shade(0.16)
-    c.outline(INK, 1.5)
-    return c
+    return finished(c)
 
 
 def kai_body():
@@ -300,9 +296,7 @@ def kai_body():
     c.fill(lambda g: c.poly([(98, 64), (222, 64), (224, 82), (96, 82)], g), rgb("e8f0f4"), INK, 1.5)
     c.paint(c.poly([(98, 70), (222, 70), (222, 74), (98, 74)]), rgb("3d6fb0"))
     c.fill(lambda g: c.poly([(222, 66), (250, 56), (246, 78), (224, 80)], g), rgb("e8f0f4"), INK, 1.5)
-    c.shade(0.16)
-    c.outline(INK, 1.5)
-    return c
+    return finished(c)
 
 
 def minato_back():
@@ -324,9 +318,7 @@ def minato_back():
     c.fill(lambda g: c.poly([(104, 140), (118, 178), (140, 160), (160, 184), (180, 160), (202, 178), (216, 140)], g),
            hair, INK)
     c.paint(c.arc(160, 112, 50, 5, 200, 250), rgb("6a4a36"))
-    c.shade(0.16)
-    c.outline(INK, 1.5)
-    return c
+    return finished(c)
 
 
 # ---------------------------------------------------------------- faces

@@ -14,9 +14,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "pictures")
 
 
-def png(path, width, height, rgba_rows):
-    raw = b"".join(b"\0" + bytes(row) for row in rgba_rows)
-
+def write_png(path, width, height, scanlines):
+    """Writes an RGBA PNG from its scanlines, each already led by its
+    filter byte."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
@@ -24,8 +24,12 @@ def png(path, width, height, rgba_rows):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
         f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IDAT", zlib.compress(scanlines, 9)))
         f.write(chunk(b"IEND", b""))
+
+
+def png(path, width, height, rgba_rows):
+    write_png(path, width, height, b"".join(b"\0" + bytes(row) for row in rgba_rows))
 
 
 def star(radius):
