@@ -13,6 +13,8 @@
 #include "script/system_values.h"
 #include "script/variables.h"
 #include "shell/state_dump.h"
+#include "sound/sound_channels.h"
+#include "support/sound_maker.h"
 #include "support/script_world.h"
 
 namespace qarn {
@@ -71,6 +73,14 @@ struct ViewerWorld : ScriptWorld {
         return true;
     }
     bool start_() { return ScriptWorld::start(); }
+    // Ogg music tracks 1-3 in the game folder and the sound started.
+    void withMusic() {
+        for (int n = 1; n <= 3; ++n)
+            test::writeFile(dir / ("qn_ogmBGM0" + std::to_string(n) + ".OGG"),
+                            test::oggOf(test::sineTone(300 + 100 * n, 1.0, 8000)));
+        e.config.oldVolumes = {255, 255, 255, 255, 255};
+        startSound(e);
+    }
     uint32_t pixel(int x, int y) {
         composeFrame(e);
         return e.graphics.backBuffer()[size_t(y) * 640 + size_t(x)];
@@ -197,7 +207,7 @@ TEST(ExtrasViewer, DigitStripsWithAndWithoutTheTotalPosition) {
 
 const std::vector<std::string> kMusicView = {
     "#RULE_VIEWER", ":VIEW_0", "{", "TRACKS:0,0,T1,T2,T3", "TR_LIMITED:1,10", "TR_NEXT:600,0,640,20",
-    "TR_PREV:600,20,640,40", "PLAY:600,40,640,60", "}",
+    "TR_PREV:600,20,640,40", "PLAY:600,40,640,60", "PAUSE:600,60,640,80", "}",
     ":VIEW_1", "{", "TYPE:0", "SET:1", "GRA:BASE,SEL", "}", "{", "}",
     ":VIEW_2", "{", "TYPE:3", "GRA:BASE,SEL", "THM_SIZE:50,50", "1:0,100", "2:0,200", "3:0,300", "NEXT:100,0,150,50", "}"};
 
@@ -216,21 +226,32 @@ TEST(ExtrasViewer, TitleStepsPassOverLockedTracksAndStopWhenAllAreLocked) {
     w.e.viewer.locked.fill(true);
     w.clickAt(610, 5);
     EXPECT_EQ(w.e.viewer.track, 0);
-    EXPECT_EQ(w.e.viewer.musicStream, 0) << "every title locked: the music stops";
+    EXPECT_EQ(w.e.sound.musicRequest, 0) << "every title locked: the music stops";
 }
 
 TEST(ExtrasViewer, TheMusicRoomPlaysTracksAndPlayWhilePlayingStops) {
     ViewerWorld w;
+    w.withMusic();
     ASSERT_TRUE(w.open(kMusicView, {"!G62 = 1", "@VIEWER 2", "@SLEEP 60000"}));
     ASSERT_EQ(w.e.viewer.kind, ViewMusic);
     w.clickAt(10, 210);
     EXPECT_EQ(w.e.viewer.track, 2);
-    EXPECT_EQ(w.e.viewer.musicStream, 1);
+    EXPECT_EQ(musicStreamState(w.e), 1);
+    EXPECT_EQ(w.e.sound.musicNumber, 2);
     w.clickAt(610, 45);
-    EXPECT_EQ(w.e.viewer.musicStream, 0);
+    EXPECT_EQ(musicStreamState(w.e), 0) << "PLAY while playing stops";
     w.clickAt(610, 45);
-    EXPECT_EQ(w.e.viewer.musicStream, 1);
+    EXPECT_EQ(musicStreamState(w.e), 1);
     EXPECT_EQ(w.e.viewer.track, 2);
+    // PAUSE holds the music and resumes it; PLAY resumes held music too.
+    w.clickAt(610, 65);
+    EXPECT_EQ(musicStreamState(w.e), 2);
+    w.clickAt(610, 65);
+    EXPECT_EQ(musicStreamState(w.e), 1);
+    w.clickAt(610, 65);
+    w.clickAt(610, 45);
+    EXPECT_EQ(musicStreamState(w.e), 1);
+    EXPECT_EQ(w.e.sound.musicNumber, 2);
     // NEXT wraps without regard to locks.
     w.clickAt(110, 10);
     w.clickAt(110, 10);
