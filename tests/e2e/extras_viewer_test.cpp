@@ -9,6 +9,7 @@
 #include "platform/graphics/image_files.h"
 #include "support/game_fixture.h"
 #include "support/rgb.h"
+#include "support/sound_maker.h"
 #include "support/source_game.h"
 
 namespace qarn {
@@ -22,11 +23,17 @@ struct ViewerRun : testing::Test, test::SourceGame {
     std::string json;
     std::map<int, DecodedImage> shots;
 
-    void play(const std::string& events, int frames, const std::vector<int>& at) {
-        const std::string dump = (home / "state.json").string();
+    std::string wav; // the mix, when asked for
+
+    void play(const std::string& events, int frames, const std::vector<int>& at, bool audio = false) {
+        const std::string dump = (home / "state.json").string(), mix = (home / "mix.wav").string();
         writeFile(home / "events.txt", events);
         std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--events",
                                          (home / "events.txt").string(), "--dump-state", dump};
+        if (audio) {
+            args.push_back("--audio-out");
+            args.push_back(mix);
+        }
         for (int f : at) {
             args.push_back("--screenshot");
             args.push_back(std::to_string(f) + ":" + (home / ("shot" + std::to_string(f) + ".png")).string());
@@ -35,6 +42,7 @@ struct ViewerRun : testing::Test, test::SourceGame {
         auto result = test::runProcess(QARN_BIN, args, env());
         ASSERT_EQ(result.exitCode, 0) << result.err;
         json = readFile(dump);
+        if (audio) wav = readFile(mix);
         for (int f : at) {
             const std::string bytes = readFile(home / ("shot" + std::to_string(f) + ".png"));
             auto image = decodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
@@ -78,6 +86,41 @@ TEST_F(ViewerGame, TheGalleryShowsTheSeenVariantAndItsCaption) {
     EXPECT_NE(json.find("\"cgView\": {\"open\": 1, \"entry\": 0, \"field\": 2, \"picture\": \"EV1\""),
               std::string::npos);
     EXPECT_NE(json.find("\"mode\": 5"), std::string::npos);
+}
+
+// The music room plays its WADY track, PAUSE holds it (the button pulses
+// from the selected picture) and PAUSE again plays on.
+struct MusicRoomGame : ViewerRun {
+    void SetUp() override {
+        writeSourceFolder("Music");
+        writeFile(src / "config.txt", "game_name = \"Music\"\ngame_title = \"Music\"\nsize_code = 0\n"
+                                      "old_volumes = 255, 255, 255, 255, 255\n");
+        writeColourPicture("BASE", 640, 480, 0x404040);
+        writeColourPicture("SEL", 640, 480, 0x0000C8);
+        writeFile(src / "music" / "M01.wav", test::wavOf(test::sineTone(440, 5.0, 8000, 44100), 44100));
+        writeFile(src / "scripts" / "_view.S",
+                  "#RULE_VIEWER\n:VIEW_0\n{\nPLAY:500,0,540,40\nPAUSE:560,0,600,40\n}\n:VIEW_1\n{\nTYPE:3\n"
+                  "GRA:BASE,SEL\nTHM_SIZE:100,50\n1:0,100\n}\n");
+        buildWithStart({"!G62 = 1", "@VIEWER 1", "@SLEEP 60000"});
+    }
+};
+
+TEST_F(MusicRoomGame, PauseHoldsTheTrackAndPlaysItOn) {
+    play("10 move 10 110\n12 click left\n60 move 570 20\n62 click left\n64 move 300 300\n118 move 570 20\n"
+         "120 click left\n122 move 300 300\n",
+         180, {90, 106, 170}, true);
+    EXPECT_GT(test::rmsOf(wav, 0.5, 0.4), 4000) << "playing";
+    EXPECT_LT(test::rmsOf(wav, 1.2, 0.7), 1.0) << "paused";
+    EXPECT_GT(test::rmsOf(wav, 2.3, 0.6), 4000) << "playing on";
+    EXPECT_TRUE(dumps("\"streamState\": 1")) << json;
+    EXPECT_TRUE(dumps("\"musicNumber\": 1")) << json;
+    // While paused the PAUSE button pulses and PLAY does not (the 64-frame
+    // pulse is not at rest in both of two frames 16 apart).
+    const test::Rgb base{64, 64, 64};
+    EXPECT_TRUE(at(90, 570, 20) != base || at(106, 570, 20) != base);
+    EXPECT_EQ(at(90, 520, 20), base);
+    EXPECT_EQ(at(106, 520, 20), base);
+    EXPECT_EQ(at(170, 570, 20), base) << "playing again: PAUSE rests";
 }
 
 // A character page: three places with the centre figure, a panel with rows
