@@ -145,15 +145,19 @@ void drawControls(Engine& e) {
     }
     const struct {
         int slot, plain, on;
-    } buttons[] = {{BtnHide, CharPicHide, CharPicHideOn}, {BtnExit, CharPicBack, CharPicBackOn}, {BtnHelp, CharPicHelp, CharPicHelpOn}};
+    } buttons[] = {{BtnHide, CharPicHide, CharPicHideOn},
+                   {BtnExit, CharPicBack, CharPicBackOn},
+                   {BtnHelp, CharPicHelp, CharPicHelpOn}};
     for (const auto& b : buttons) {
         const ViewRect& r = v.def.buttons[size_t(b.slot)];
         if (r.defined()) put(e, form(s, b.plain, b.on, hovered == 51 + b.slot), r.x1, r.y1);
     }
     if (!d.scroll && d.axis)
         for (int k = 0; k < 3; ++k)
-            put(e, form(s, CharPicAxisLeft + k, CharPicAxisLeftOn + k, hovered == 128 + k || s.selected == k + 1), d.axisX[k],
-                d.axisY);
+            put(e,
+                form(s, CharPicAxisLeft + k, CharPicAxisLeftOn + k,
+                     hovered == 128 + k || s.selected == k + 1),
+                d.axisX[k], d.axisY);
     if (d.textWin[0] >= 0) {
         const int which = hovered == 131 ? CharPicTextHover : s.messageOn ? CharPicTextOn : CharPicText;
         put(e, s.pictures[size_t(which)], d.textWin[0], d.textWin[1]);
@@ -211,6 +215,15 @@ void drawMessage(Engine& e) {
     e.graphics.setBlendMode(BlendMode::Alpha, alpha);
     put(e, s.pictures[CharPicWindowOver], x, y);
     e.graphics.setBlendMode(BlendMode::Alpha, 255);
+}
+
+// Every picture the page owns.
+template <typename Fn>
+void forEachPicture(CharViewState& s, Fn fn) {
+    for (ViewerPicture& p : s.pictures) fn(p);
+    for (ViewerPicture& p : s.rowPictures) fn(p);
+    fn(s.namePicture);
+    fn(s.darkPicture);
 }
 
 // SCROLL: the offset within [H - figure height, 0].
@@ -504,10 +517,7 @@ void ReadMessageFile(Engine& e, int everyFrame) {
 
 void ReleaseCharacterPage(Engine& e) {
     CharViewState& s = cv(e);
-    for (ViewerPicture& p : s.pictures) releaseViewerPicture(e, p);
-    for (ViewerPicture& p : s.rowPictures) releaseViewerPicture(e, p);
-    releaseViewerPicture(e, s.namePicture);
-    releaseViewerPicture(e, s.darkPicture);
+    forEachPicture(s, [&](ViewerPicture& p) { releaseViewerPicture(e, p); });
     clearAllSprites(e);
     showBackground(e, e.viewer.savedBackground, 1, false);
     s.message = {};
@@ -531,11 +541,7 @@ void DrawCharacterPage(Engine& e) {
 }
 
 void RebuildCharacterGraphics(Engine& e) {
-    CharViewState& s = cv(e);
-    for (ViewerPicture& p : s.pictures) remakeViewerDrawable(e, p);
-    for (ViewerPicture& p : s.rowPictures) remakeViewerDrawable(e, p);
-    remakeViewerDrawable(e, s.namePicture);
-    remakeViewerDrawable(e, s.darkPicture);
+    forEachPicture(cv(e), [&](ViewerPicture& p) { remakeViewerDrawable(e, p); });
     ShowStageBackground(e);
     if (ComposeStage(e) != 0) writeRows(e);
 }

@@ -59,9 +59,12 @@ struct CharPageDef {
 
 // The page's pictures ("charview_..."), in the order they are loaded.
 enum CharPicture : int {
-    CharPicLeft, CharPicItem, CharPicRight, CharPicHide, CharPicBack, CharPicLeftOn, CharPicItemOn, CharPicRightOn, CharPicHideOn, CharPicBackOn,
-    CharPicPanel, CharPicAxisLeft, CharPicAxisCentre, CharPicAxisRight, CharPicAxisLeftOn, CharPicAxisCentreOn, CharPicAxisRightOn,
-    CharPicText, CharPicTextOn, CharPicTextHover, CharPicWindow, CharPicWindowOver, CharPicHelp, CharPicHelpOn, kCharPictures
+    CharPicLeft, CharPicItem, CharPicRight, CharPicHide, CharPicBack,
+    CharPicLeftOn, CharPicItemOn, CharPicRightOn, CharPicHideOn, CharPicBackOn,
+    CharPicPanel,
+    CharPicAxisLeft, CharPicAxisCentre, CharPicAxisRight, CharPicAxisLeftOn, CharPicAxisCentreOn, CharPicAxisRightOn,
+    CharPicText, CharPicTextOn, CharPicTextHover, CharPicWindow, CharPicWindowOver, CharPicHelp, CharPicHelpOn,
+    kCharPictures
 };
 
 // Scroll states of a SCROLL page.

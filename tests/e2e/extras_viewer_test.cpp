@@ -176,7 +176,9 @@ struct CharacterGame : ViewerRun {
     static test::Rgb rgb(uint32_t c) { return test::rgbOf(0xFF000000u | c); }
 };
 
-bool near(test::Rgb a, test::Rgb b) { return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1; }
+bool near(test::Rgb a, test::Rgb b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+}
 
 TEST_F(CharacterGame, ThePageDrawsItsStageControlsSlideAndMessageWindow) {
     play("22 move 575 75\n26 click left\n30 move 450 160\n32 click left\n42 click left\n44 move 220 30\n"
@@ -210,6 +212,14 @@ TEST_F(CharacterGame, ThePageDrawsItsStageControlsSlideAndMessageWindow) {
     for (int y = 310; y < 340; ++y)
         for (int x = 40; x < 100; ++x) brightest = std::max(brightest, at(60, x, y).r);
     EXPECT_GT(brightest, 200) << "the speaker's name";
+    auto brightestText = [&](int frame) {
+        int b = 0;
+        for (int y = 348; y < 380; ++y)
+            for (int x = 40; x < 130; ++x) b = std::max(b, at(frame, x, y).g);
+        return b;
+    };
+    EXPECT_GT(brightestText(60), 200) << "the message line at full opacity";
+    EXPECT_LT(brightestText(20), 200) << "no window, no text";
     EXPECT_EQ(at(60, 230, 35), rgb(kPlaceOn)) << "the switch is hovered";
 }
 
