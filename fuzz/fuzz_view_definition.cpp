@@ -1,11 +1,13 @@
 // "_view" lines are outside data: any lines give a page within the table
-// limits and a gallery list within the seen-flag table, without a crash.
+// limits, a character page within its lists and a gallery list within the
+// seen-flag table, without a crash.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fuzz_lines.h"
+#include "screens/character_page.h"
 #include "screens/view_definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.sets.size() > size_t(qarn::kViewSets) || d.setCount > qarn::kViewSets || d.largestEntry > qarn::kViewEntries ||
         d.tracks.size() > size_t(qarn::kViewTracks))
         std::abort();
+    // The character page's keys of the same page, half the flags set.
+    static const std::vector<uint8_t> flags(125, 0x55);
+    const qarn::CharPageDef c = qarn::parseCharacterPage(d.headerLines, d.setLines, flags.data(), flags.size());
+    if (c.backgrounds.size() > 30 || c.characters.size() > 41 || size_t(c.fixed[0]) > c.characters.size())
+        std::abort();
+    for (const qarn::CharacterDef& ch : c.characters)
+        if (ch.bodies.size() > 30 || ch.faces.size() > 30) std::abort();
     const qarn::GalleryWalk w = qarn::walkGallery(lines);
     if (w.pictures.size() > size_t(qarn::kGalleryPictures)) std::abort();
     qarn::GalleryIndex index;

@@ -124,13 +124,9 @@ void drawObjects(Engine& e, Origin o, int state) {
     e.graphics.setBlendMode(BlendMode::Alpha, 255);
 }
 
-void drawGroupSlot(Engine& e, Origin o, int slot) {
+// A group slot's body and parts with the body's top left at (x, y).
+void drawFigureAt(Engine& e, int slot, int x, int y) {
     const SpriteSlot& s = e.layers.sprites[size_t(slot)];
-    if (s.partCount <= 0) return;
-    e.graphics.setBlendMode(BlendMode::Alpha, s.groupAlpha / 256);
-    const int bright = groupBrightness(e, slot);
-    e.graphics.setDrawBright(bright, bright, bright);
-    const int x = o.x + s.leftX + s.groupOffsetX / 256, y = o.y + s.topY + s.groupOffsetY / 256;
     if (e.layers.movingSlot == slot && e.layers.movingGraphic >= 0) {
         e.graphics.draw(x, y, e.layers.movingGraphic, true);
         return;
@@ -145,6 +141,15 @@ void drawGroupSlot(Engine& e, Origin o, int slot) {
         refreshSpritePart(e, index);
         drawPart(e, LayerCache::SpritePart, index, x + part->x, y + part->y);
     }
+}
+
+void drawGroupSlot(Engine& e, Origin o, int slot) {
+    const SpriteSlot& s = e.layers.sprites[size_t(slot)];
+    if (s.partCount <= 0) return;
+    e.graphics.setBlendMode(BlendMode::Alpha, s.groupAlpha / 256);
+    const int bright = groupBrightness(e, slot);
+    e.graphics.setDrawBright(bright, bright, bright);
+    drawFigureAt(e, slot, o.x + s.leftX + s.groupOffsetX / 256, o.y + s.topY + s.groupOffsetY / 256);
 }
 
 void drawSprites(Engine& e, Origin o) {
@@ -184,6 +189,16 @@ void drawFace(Engine& e, Origin o) {
 
 } // namespace
 
+void drawStageBackground(Engine& e) { drawBackground(e, Origin{e.shell.drawOffsetX, e.shell.drawOffsetY}); }
+
+void drawSpriteFigure(Engine& e, int slot, int x, int y) {
+    if (slot < 0 || size_t(slot) >= e.layers.sprites.size() || e.layers.sprites[size_t(slot)].partCount <= 0) return;
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
+    e.graphics.setDrawBright(255, 255, 255);
+    drawFigureAt(e, slot, x, y);
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
+}
+
 int groupDrawSlot(int n, int pattern, int k) {
     if (n < 1 || n > 5 || k < 0 || k >= n) return 0;
     if (pattern < 0 || pattern > 4) return k;
@@ -216,15 +231,7 @@ void composeFrame(Engine& e) {
     // 3. Screens that draw themselves (the click map, the battle, the staff
     // roll, the scene tree; the viewer) and modes that draw nothing here.
     if (gm.mode == ModeStaffRoll) drawStaffRoll(e);
-    if (gm.mode == ModeViewer) {
-        // The character page stands its figures on the stage background.
-        if (viewerShowsStage(e)) {
-            const Origin o{e.shell.drawOffsetX, e.shell.drawOffsetY};
-            drawBackground(e, o);
-            drawSprites(e, o);
-        }
-        drawViewer(e);
-    }
+    if (gm.mode == ModeViewer) drawViewer(e);
     const bool playLayers = gm.mode != ModeClickMap && gm.mode != ModeBattle && gm.mode != ModeViewer &&
                             gm.mode != ModeStaffRoll && gm.mode != ModeSceneTree && gm.mode != 8 && gm.mode != 10;
     if (gm.mode == ModeClickMap) drawClickMap(e);

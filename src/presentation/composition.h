@@ -14,4 +14,10 @@ void composeFrame(Engine& e);
 // n (1..5) under pattern S50 (above 4: slot order).
 int groupDrawSlot(int n, int pattern, int k);
 
+// For screens that stand the layers' figures themselves (the character
+// page): the current background at the draw origin, and one group slot's
+// body and parts with its top left at (x, y) on the screen.
+void drawStageBackground(Engine& e);
+void drawSpriteFigure(Engine& e, int slot, int x, int y);
+
 } // namespace qarn

@@ -19,6 +19,7 @@
 #include "script/setting_values.h"
 #include "script/system_values.h"
 #include "engine.h"
+#include "screens/extras_viewer.h"
 #include "presentation/message_window.h"
 
 namespace qarn {
@@ -167,6 +168,7 @@ void rebuildAllGraphics(Engine& e, bool withLayers) {
     rebuildChoiceGraphics(e);
     remakeBattleGraphics(e);
     rebuildSceneTreeGraphics(e);
+    RebuildViewerGraphics(e);
 }
 
 } // namespace qarn

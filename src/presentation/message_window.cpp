@@ -510,6 +510,23 @@ void showMessageText(Engine& e, const std::string& text, int32_t colour) {
     acceptPendingText(e);
 }
 
+void writeNamePicture(Engine& e, WindowPicture& pic, const std::string& name, uint32_t colour) {
+    ensureWindowType(e);
+    releasePicture(e, pic);
+    const int p = pitch(e);
+    int w = e.config.namePlate[0], h = e.config.namePlate[1];
+    if (w <= 0) w = std::max(16, 12 * p);
+    if (h <= 0) h = std::max(16, e.glyphs.style.cellHeight);
+    pic.image = e.graphics.makeImage(w, h, true);
+    pic.width = w;
+    pic.height = h;
+    const int x = centredNames(e) ? w / 2 - int(name.size()) * p / 4 - p / 2 : 0;
+    if (pic.image >= 0) {
+        writeTextColour(e, pic.image, x, 0, name, p, colour);
+        pic.graphic = e.graphics.makeGraphicFromImage(pic.image);
+    }
+}
+
 void showSpeakerName(Engine& e, const std::string& name, int32_t colour) {
     MessageWindowState& m = e.message;
     ensureWindowType(e);
@@ -519,19 +536,7 @@ void showSpeakerName(Engine& e, const std::string& name, int32_t colour) {
         m.name.clear();
         return;
     }
-    const int p = pitch(e);
-    int w = e.config.namePlate[0], h = e.config.namePlate[1];
-    if (w <= 0) w = std::max(16, 12 * p);
-    if (h <= 0) h = std::max(16, e.glyphs.style.cellHeight);
-    WindowPicture& pic = m.namePicture;
-    pic.image = e.graphics.makeImage(w, h, true);
-    pic.width = w;
-    pic.height = h;
-    const int x = centredNames(e) ? w / 2 - int(name.size()) * p / 4 - p / 2 : 0;
-    if (pic.image >= 0) {
-        writeTextColour(e, pic.image, x, 0, name, p, uint32_t(colour));
-        pic.graphic = e.graphics.makeGraphicFromImage(pic.image);
-    }
+    writeNamePicture(e, m.namePicture, name, uint32_t(colour));
     m.nameState = NameShown;
     m.name = name;
     m.nameColour = uint32_t(colour);
@@ -696,13 +701,26 @@ void drawNamePlate(Engine& e) {
     drawPicture(e, m.faceOverlay, x, y, a.window);
     if (a.window != 0) drawPicture(e, m.textOverlay, x, y, a.window);
     if (m.nameState == NameHidden) return;
+    drawNamePicture(e, m.namePicture, a.window, a.text);
+}
+
+void drawNamePicture(Engine& e, const WindowPicture& name, int plateAlpha, int textAlpha) {
+    const MessageWindowState& m = e.message;
+    const int x = e.shell.drawOffsetX + sv(e, sysval::WindowX), y = e.shell.drawOffsetY + sv(e, sysval::WindowY);
     const int nx = x + sv(e, sysval::NameX), ny = y + sv(e, sysval::NameY);
     if (namePlateBackground(e)) {
-        drawPicture(e, m.plate, nx, ny, a.window);
-        drawPicture(e, m.namePicture, nx + e.config.namePlate[4], ny + e.config.namePlate[5], a.text);
+        drawPicture(e, m.plate, nx, ny, plateAlpha);
+        drawPicture(e, name, nx + e.config.namePlate[4], ny + e.config.namePlate[5], textAlpha);
     } else {
-        drawPicture(e, m.namePicture, nx, ny, a.text);
+        drawPicture(e, name, nx, ny, textAlpha);
     }
+}
+
+void drawLaidOutText(Engine& e, int alpha) {
+    const MessageWindowState& m = e.message;
+    for (size_t i = m.firstDrawn; i < m.layout.items.size(); ++i) drawItem(e, m.layout.items[i], alpha);
+    e.graphics.setDrawBright(255, 255, 255);
+    e.graphics.setBlendMode(BlendMode::Alpha, 255);
 }
 
 void drawClickWaitMark(Engine& e) {

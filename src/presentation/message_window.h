@@ -164,6 +164,14 @@ void drawMessageWindow(Engine& e);
 // the face picture.
 void drawNamePlate(Engine& e);
 void drawClickWaitMark(Engine& e);
+// A speaker name written into a picture of the name plate's size (at x 0,
+// or centred when the configuration centres names), replacing what the
+// picture held; and such a picture drawn at the window's name position the
+// way the name plate draws its name (over "sys_np" when configured).
+void writeNamePicture(Engine& e, WindowPicture& pic, const std::string& name, uint32_t colour);
+void drawNamePicture(Engine& e, const WindowPicture& name, int plateAlpha, int textAlpha);
+// The laid-out text drawn as it stands, at an opacity (nothing advances).
+void drawLaidOutText(Engine& e, int alpha);
 // Whether the window is drawn this frame (visible or fading).
 bool messageWindowShown(const Engine& e);
 // Whether a window fade runs.

@@ -11,10 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include "presentation/message_window.h"
+
 namespace qarn {
 
 struct Engine;
 struct ViewPageDef;
+
+// A pixel image owned by the viewer and its drawable form.
+using ViewerPicture = WindowPicture;
+// The named picture loaded as the viewer's own (an empty name or a missing
+// picture gives none); releasing it; its drawable form made again (the old
+// one deleted); and made anew after every graphic was lost (the old handle
+// is not touched).
+ViewerPicture loadViewerPicture(Engine& e, const std::string& name);
+void releaseViewerPicture(Engine& e, ViewerPicture& p);
+void makeViewerDrawable(Engine& e, ViewerPicture& p);
+void remakeViewerDrawable(Engine& e, ViewerPicture& p);
 
 struct NamedPart {
     std::string name, part;
@@ -39,7 +52,23 @@ struct CharPageDef {
     int32_t selY[4] = {0, 0, 0, 0}, selH = 0;
     int32_t selX[4] = {0, 0, 0, 0}; // left arrow, item, right arrow, arrow width
     int32_t textWin[4] = {-1, -1, -1, -1};
+    int32_t panelX = 0, panelY = 0, textOffset = 0; // CHR_PANEL, CHR_TXT_OFS
+    bool dark = false;
+    uint32_t darkColour = 0; // CHR_DARK as 0xAARRGGBB
 };
+
+// The page's pictures ("charview_..."), in the order they are loaded.
+enum CharPicture : int {
+    CharPicLeft, CharPicItem, CharPicRight, CharPicHide, CharPicBack,
+    CharPicLeftOn, CharPicItemOn, CharPicRightOn, CharPicHideOn, CharPicBackOn,
+    CharPicPanel,
+    CharPicAxisLeft, CharPicAxisCentre, CharPicAxisRight, CharPicAxisLeftOn, CharPicAxisCentreOn, CharPicAxisRightOn,
+    CharPicText, CharPicTextOn, CharPicTextHover, CharPicWindow, CharPicWindowOver, CharPicHelp, CharPicHelpOn,
+    kCharPictures
+};
+
+// Scroll states of a SCROLL page.
+enum CharScroll : int32_t { ScrollNone = 0, ScrollPressed = 5, ScrollDragging = 6 };
 
 // The message file's first lines: the speaker ("　" when empty) and at most
 // two message lines, each cut to a bounded length at a whole character;
@@ -62,6 +91,12 @@ struct CharViewState {
     bool messageFilePresent = false;
     MessageFileText message;
     std::array<std::string, 4> rows; // the texts of the four rows
+    std::array<ViewerPicture, kCharPictures> pictures{};
+    std::array<ViewerPicture, 4> rowPictures{};
+    ViewerPicture namePicture, darkPicture;
+    // SCROLL: the figure's offset (0 its top, down to H - its height), its
+    // height, the drag state and the pointer's y at the press.
+    int32_t scrollOffset = 0, spriteHeight = 0, scrollState = ScrollNone, pressY = 0;
 };
 
 // Reads the kind-4 keys of the page's header and set blocks; a CONDITION
@@ -80,5 +115,13 @@ int characterHit(const Engine& e, int x, int y);
 void ReadMessageFile(Engine& e, int everyFrame);
 void ReleaseCharacterPage(Engine& e);
 void DrawCharacterPage(Engine& e);
+// The drawable forms made again after the graphics were lost; the stage
+// background and the figures shown again.
+void RebuildCharacterGraphics(Engine& e);
+// SCROLL pages: the drag (true while it holds the pointer), its end, and
+// the wheel.
+bool characterScrollMove(Engine& e);
+void characterScrollRelease(Engine& e);
+void characterScrollWheel(Engine& e, int steps);
 
 } // namespace qarn

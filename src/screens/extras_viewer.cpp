@@ -20,6 +20,7 @@
 #include "script/system_values.h"
 #include "shell/bitmap_font.h"
 #include "shell/fields.h"
+#include "shell/menu_labels.h"
 #include "shell/reset.h"
 #include "sound/sound_channels.h"
 
@@ -52,25 +53,6 @@ const std::vector<std::string>* viewLines(Engine& e) {
     slot.name = "_VIEW";
     slot.recordStarts.clear();
     return &slot.strings;
-}
-
-void releasePicture(Engine& e, ViewerPicture& p) {
-    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
-    if (p.image >= 0) e.graphics.deleteImage(p.image);
-    p = {};
-}
-
-void makeDrawable(Engine& e, ViewerPicture& p) {
-    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
-    p.graphic = p.image >= 0 ? e.graphics.makeGraphicFromImage(p.image) : -1;
-}
-
-ViewerPicture loadOwned(Engine& e, const std::string& name) {
-    ViewerPicture p;
-    if (name.empty()) return p;
-    p.image = loadPicture(e, name);
-    if (p.image >= 0) e.graphics.imageSize(p.image, p.width, p.height);
-    return p;
 }
 
 bool seenByName(Engine& e, const std::string& field) {
@@ -165,7 +147,7 @@ void closeCgView(Engine& e);
 void buildPagePicture(Engine& e) {
     ViewerState& v = e.viewer;
     closeCgView(e);
-    for (ViewerPicture* p : {&v.base, &v.selected, &v.hover}) releasePicture(e, *p);
+    for (ViewerPicture* p : {&v.base, &v.selected, &v.hover}) releaseViewerPicture(e, *p);
     // 1. The page's or the set's picture text.
     const std::string* setGra = size_t(v.set) < v.def.sets.size() ? &v.def.sets[size_t(v.set)].gra : nullptr;
     std::string text = v.def.gra;
@@ -174,9 +156,9 @@ void buildPagePicture(Engine& e) {
         if (setGra && !setGra->empty()) text = *setGra;
     } else if (v.kind <= ViewPlainList && setGra) text = *setGra;
     // 2. Base, selected and hover.
-    v.base = loadOwned(e, getField(text, 0));
-    v.selected = loadOwned(e, getField(text, 1));
-    v.hover = loadOwned(e, getField(text, 2));
+    v.base = loadViewerPicture(e, getField(text, 0));
+    v.selected = loadViewerPicture(e, getField(text, 1));
+    v.hover = loadViewerPicture(e, getField(text, 2));
     v.lastSets[v.page] = v.set;
     // 3. The completion picture.
     if (v.def.percentPictures && v.pageTotal > 0) {
@@ -187,7 +169,7 @@ void buildPagePicture(Engine& e) {
         if (p >= 0) e.graphics.deleteImage(p);
     }
     if (size_t(v.set) >= v.entries.size()) {
-        for (ViewerPicture* p : {&v.base, &v.selected, &v.hover}) makeDrawable(e, *p);
+        for (ViewerPicture* p : {&v.base, &v.selected, &v.hover}) makeViewerDrawable(e, *p);
         return;
     }
     const auto& entries = v.entries[size_t(v.set)];
@@ -222,8 +204,8 @@ void buildPagePicture(Engine& e) {
     }
     // 5. Plates and per-entry counts.
     if (v.kind != ViewMusic) {
-        ViewerPicture plate = loadOwned(e, v.def.plate), plate2 = loadOwned(e, v.def.plate2);
-        ViewerPicture strip = loadOwned(e, v.def.countStrip);
+        ViewerPicture plate = loadViewerPicture(e, v.def.plate), plate2 = loadViewerPicture(e, v.def.plate2);
+        ViewerPicture strip = loadViewerPicture(e, v.def.countStrip);
         for (int k = 0; k < kViewEntries; ++k) {
             const ViewerEntry& en = entries[size_t(k)];
             const ViewPoint at = v.def.positions[size_t(k)];
@@ -235,14 +217,14 @@ void buildPagePicture(Engine& e) {
             if (v.def.countType != 0 && en.state != 0)
                 drawEntryCounts(e, en, at, strip.image, strip.width, strip.height / 11);
         }
-        for (ViewerPicture* p : {&plate, &plate2, &strip}) releasePicture(e, *p);
+        for (ViewerPicture* p : {&plate, &plate2, &strip}) releaseViewerPicture(e, *p);
     } else {
         // 6. Every track counts as open.
         for (auto& en : v.entries[size_t(v.set)]) en.state = 2;
     }
     // 7. Drawable forms.
-    for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits}) makeDrawable(e, *p);
-    for (ViewerPicture& t : v.titles) makeDrawable(e, t);
+    for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits}) makeViewerDrawable(e, *p);
+    for (ViewerPicture& t : v.titles) makeViewerDrawable(e, t);
 }
 
 void clearCaption(Engine& e) {
@@ -274,7 +256,8 @@ int hitTest(const Engine& e, int x, int y) {
                 y < at.y + v.def.thumbHeight)
                 return k + 1;
         }
-    for (int k = 0; k < kViewPageButtons; ++k)
+    const bool scrollHidden = v.kind == ViewCharacters && v.hidden && v.chars.def.scroll;
+    for (int k = 0; k < kViewPageButtons && !scrollHidden; ++k)
         if (v.def.buttons[size_t(k)].contains(x, y)) return 51 + k;
     for (int k = 0; k < kViewPageNumbers; ++k)
         if (v.def.pageNumbers[size_t(k)].contains(x, y)) return 70 + k;
@@ -288,7 +271,7 @@ int hitTest(const Engine& e, int x, int y) {
 
 void closeCgView(Engine& e) {
     ViewerState& v = e.viewer;
-    releasePicture(e, v.cg.picture);
+    releaseViewerPicture(e, v.cg.picture);
     v.cg.name.clear();
     v.cg.field = firstVariantField(v);
     const bool wasOpen = v.cg.open;
@@ -299,11 +282,11 @@ void closeCgView(Engine& e) {
 
 bool loadVariant(Engine& e, const std::string& name) {
     ViewerState& v = e.viewer;
-    releasePicture(e, v.cg.picture);
+    releaseViewerPicture(e, v.cg.picture);
     v.cg.name.clear();
     if (name.empty() || !seenByName(e, name)) return false;
     if (name[0] != '#') {
-        v.cg.picture = loadOwned(e, name);
+        v.cg.picture = loadViewerPicture(e, name);
     } else {
         const auto& list = e.sets.backgroundSets;
         auto it = std::find(list.begin(), list.end(), sjisUpper(name));
@@ -316,7 +299,7 @@ bool loadVariant(Engine& e, const std::string& name) {
             if (l[0] == '#') break;
             ++used;
             if (v.cg.picture.image < 0) {
-                v.cg.picture = loadOwned(e, getField(l, 0));
+                v.cg.picture = loadViewerPicture(e, getField(l, 0));
                 if (v.cg.picture.image < 0) break;
                 continue;
             }
@@ -326,7 +309,7 @@ bool loadVariant(Engine& e, const std::string& name) {
         }
     }
     if (v.cg.picture.image < 0) return false;
-    makeDrawable(e, v.cg.picture);
+    makeViewerDrawable(e, v.cg.picture);
     v.cg.name = name;
     return true;
 }
@@ -465,10 +448,7 @@ void drawCgView(Engine& e, int ox, int oy) {
 
 // ---- Music ----
 
-void startMusic(Engine& e, int n) {
-    playMusic(e, n);
-    e.viewer.musicStream = n > 0 ? 1 : 0;
-}
+void startMusic(Engine& e, int n) { playMusic(e, n); }
 
 int largestTrack(const ViewerState& v) { return std::max(1, v.def.largestEntry); }
 
@@ -510,11 +490,15 @@ void startRecollection(Engine& e, const ViewerEntry& en) {
     e.vars.s[sysval::WindowSetting] = 0;
     if (jumpToScript(e, script, true) == 0 && dot != std::string::npos) jumpToLabel(e, field.substr(dot + 1));
     showBackground(e, "S000", 3, false);
+    addRecollectionMenuEntry(e);
 }
 
 void click(Engine& e, int bits) {
     ViewerState& v = e.viewer;
-    if (v.hidden) {
+    // While the interface is hidden a click shows it again (on a SCROLL
+    // page only a right click; a left click there scrolls on).
+    const bool scrollPage = v.kind == ViewCharacters && v.chars.def.scroll;
+    if (v.hidden && (!scrollPage || (bits & ButtonRight))) {
         v.hidden = false;
         return;
     }
@@ -525,7 +509,6 @@ void click(Engine& e, int bits) {
     }
     if (bits & ButtonRight) {
         fadeOutMusic(e, 500);
-        v.musicStream = 0;
         CloseViewer(e);
         return;
     }
@@ -568,24 +551,22 @@ void click(Engine& e, int bits) {
     case 53:
         playSystemSound(e, 6);
         if (music) startMusic(e, 0);
-        else {
-            fadeOutMusic(e, 500);
-            v.musicStream = 0;
-        }
+        else fadeOutMusic(e, 500);
         CloseViewer(e);
         break;
     case 54:
-        // Pausing holds the music stream; Ogg music has no pause.
-        if (e.sound.streamState == 1) pauseMusicAndLoops(e);
-        else if (e.sound.streamState == 2) resumeMusicAndLoops(e);
+        if (musicStreamState(e) == 1) pauseMusicAndLoops(e);
+        else if (musicStreamState(e) == 2) resumeMusicAndLoops(e);
         break;
     case 55:
-        if (e.sound.streamState == 2) resumeMusicAndLoops(e);
-        else if (v.musicStream == 0) {
+        switch (musicStreamState(e)) {
+        case 0:
             if (v.track == 0) v.track = 1;
             startMusic(e, v.track);
-        } else
-            startMusic(e, 0);
+            break;
+        case 1: startMusic(e, 0); break;
+        default: resumeMusicAndLoops(e); break;
+        }
         break;
     case 56:
         if (!music) v.hidden = true;
@@ -632,6 +613,31 @@ void drawDigits(Engine& e, int value, int places, ViewPoint at, int ox, int oy) 
 int digitsOf(int n) { return n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 } // namespace
+
+// ---- The viewer's pictures ----
+
+ViewerPicture loadViewerPicture(Engine& e, const std::string& name) {
+    ViewerPicture p;
+    if (name.empty()) return p;
+    p.image = loadPicture(e, name);
+    if (p.image >= 0) e.graphics.imageSize(p.image, p.width, p.height);
+    return p;
+}
+
+void releaseViewerPicture(Engine& e, ViewerPicture& p) {
+    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
+    if (p.image >= 0) e.graphics.deleteImage(p.image);
+    p = {};
+}
+
+void makeViewerDrawable(Engine& e, ViewerPicture& p) {
+    if (p.graphic >= 0) e.graphics.deleteGraphic(p.graphic);
+    remakeViewerDrawable(e, p);
+}
+
+void remakeViewerDrawable(Engine& e, ViewerPicture& p) {
+    p.graphic = p.image >= 0 ? e.graphics.makeGraphicFromImage(p.image) : -1;
+}
 
 // ---- Gallery list and the seen rule ----
 
@@ -694,18 +700,19 @@ void OpenViewer(Engine& e, int n) {
     // 10. The page's music.
     if (v.kind != ViewMusic && !v.def.hasTracks && v.def.hasMusicKey) startMusic(e, v.def.music);
     // Music titles and the digit strip.
-    for (ViewerPicture& t : v.titles) releasePicture(e, t);
+    for (ViewerPicture& t : v.titles) releaseViewerPicture(e, t);
     v.titles.clear();
-    for (const std::string& t : v.def.tracks) v.titles.push_back(loadOwned(e, t));
-    releasePicture(e, v.digits);
-    v.digits = loadOwned(e, v.def.digitStrip);
+    for (const std::string& t : v.def.tracks) v.titles.push_back(loadViewerPicture(e, t));
+    releaseViewerPicture(e, v.digits);
+    v.digits = loadViewerPicture(e, v.def.digitStrip);
     // 11.-12. Pictures, the caption, the mode.
     if (v.kind == ViewCharacters) PrepareCharacterPage(e);
     else buildPagePicture(e);
-    releasePicture(e, v.caption);
+    releaseViewerPicture(e, v.caption);
     v.caption.image = e.graphics.makeImage(kCaptionWidth, kCaptionHeight, true);
     v.caption.width = kCaptionWidth, v.caption.height = kCaptionHeight;
-    makeDrawable(e, v.caption);
+    makeViewerDrawable(e, v.caption);
+    e.platform.menuBar().enableByName(menu_label::ReturnToTitle, true);
     e.vars.s[sysval::SaveControl] = 2;
     UpdateMenuState(e, 2);
     v.track = 0;
@@ -717,17 +724,21 @@ void OpenViewer(Engine& e, int n) {
 
 void CloseViewer(Engine& e) {
     ViewerState& v = e.viewer;
+    // The character page gives the stage back to the background shown
+    // before the viewer opened; the other pages leave on "S000".
+    const bool stage = v.open && v.kind == ViewCharacters;
+    if (stage) ReleaseCharacterPage(e);
+    else removeRecollectionMenuEntry(e);
     if (v.open) {
-        if (v.kind == ViewCharacters) ReleaseCharacterPage(e);
         closeCgView(e);
-        for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits, &v.caption}) releasePicture(e, *p);
-        for (ViewerPicture& t : v.titles) releasePicture(e, t);
+        for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits, &v.caption}) releaseViewerPicture(e, *p);
+        for (ViewerPicture& t : v.titles) releaseViewerPicture(e, t);
         v.titles.clear();
         v.open = false;
     }
     e.vars.s[sysval::SaveControl] = 2;
     UpdateMenuState(e, 2);
-    showBackground(e, "S000", 1, false);
+    if (!stage) showBackground(e, "S000", 1, false);
     e.game.mode = ModePlay;
     e.vars.s[sysval::PlayKind] = PlayTitle;
 }
@@ -762,6 +773,7 @@ void viewerFrame(Engine& e) {
 void viewerMove(Engine& e) {
     ViewerState& v = e.viewer;
     if (!v.open) return;
+    if (v.kind == ViewCharacters && characterScrollMove(e)) return;
     if (v.cg.open && v.cg.panRunning) {
         v.cg.speedX = panSpeed(e.shell.screenWidth / 2 - e.shell.mouseX);
         v.cg.speedY = panSpeed(e.shell.screenHeight / 2 - e.shell.mouseY);
@@ -780,7 +792,7 @@ void viewerMove(Engine& e) {
                 drawCaption(e, v.kind == ViewGallery ? std::string(text) : en->caption);
             }
         }
-        makeDrawable(e, v.caption);
+        makeViewerDrawable(e, v.caption);
     }
     v.previousHovered = v.hovered;
     v.hovered = code;
@@ -791,14 +803,20 @@ void viewerPress(Engine& e, int bits) {
     if (e.viewer.open) click(e, bits);
 }
 
-void viewerRelease(Engine&, int) {}
+void viewerRelease(Engine& e, int) {
+    if (e.viewer.open && e.viewer.kind == ViewCharacters) characterScrollRelease(e);
+}
 
 void viewerWheel(Engine& e) {
     ViewerState& v = e.viewer;
+    if (v.open && v.kind == ViewCharacters && v.chars.def.scroll) return characterScrollWheel(e, e.shell.wheel);
     if (!v.cg.open || v.cg.pan != 6 || v.cg.zoom != 2 || v.cg.picture.width <= 0) return;
+    // Negative steps turn towards the player: each raises the scale by a
+    // tenth, to at most 1.0; steps away lower it to the screen's width.
     const int minimum = e.shell.screenWidth * 1000 / v.cg.picture.width;
-    if (e.shell.wheel > 0) v.cg.scale = std::min(1000, v.cg.scale + 100);
-    else if (e.shell.wheel < 0) v.cg.scale = std::max(minimum, v.cg.scale - 100);
+    const int steps = std::clamp(e.shell.wheel, -100, 100);
+    if (steps < 0) v.cg.scale = std::min(1000, v.cg.scale - 100 * steps);
+    else if (steps > 0) v.cg.scale = std::max(minimum, v.cg.scale - 100 * steps);
 }
 
 // ---- Drawing ----
@@ -880,21 +898,24 @@ void drawViewer(Engine& e) {
                 copyRect(e, v.selected.graphic, at.x, at.y, at.x + v.def.thumbWidth, at.y + v.def.thumbHeight, a, ox,
                          oy);
         }
-        const ViewRect& r = v.def.buttons[e.sound.streamState == 2 ? BtnPause : BtnPlay];
-        if ((v.musicStream == 1 || e.sound.streamState == 2) && r.defined())
-            copyRect(e, v.selected.graphic, r.x1, r.y1, r.x2, r.y2, a, ox, oy);
+        const int stream = musicStreamState(e);
+        if (stream == 1 || stream == 2) {
+            const ViewRect& r = v.def.buttons[stream == 1 ? BtnPlay : BtnPause];
+            if (r.defined()) copyRect(e, v.selected.graphic, r.x1, r.y1, r.x2, r.y2, a, ox, oy);
+        }
     }
     g.setBlendMode(BlendMode::Alpha, 255);
 }
 
-bool viewerShowsStage(const Engine& e) { return e.viewer.open && e.viewer.kind == ViewCharacters; }
-
 void RebuildViewerGraphics(Engine& e) {
     ViewerState& v = e.viewer;
     if (!v.open) return;
+    // Every graphic is gone: the old handles are forgotten, not deleted.
+    v.cg.picture.graphic = -1;
     closeCgView(e);
-    for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits, &v.caption}) makeDrawable(e, *p);
-    for (ViewerPicture& t : v.titles) makeDrawable(e, t);
+    for (ViewerPicture* p : {&v.base, &v.selected, &v.hover, &v.digits, &v.caption}) remakeViewerDrawable(e, *p);
+    for (ViewerPicture& t : v.titles) remakeViewerDrawable(e, t);
+    if (v.kind == ViewCharacters) RebuildCharacterGraphics(e);
 }
 
 bool cgViewOpen(Engine& e) { return e.viewer.open && e.viewer.cg.open; }

@@ -27,9 +27,6 @@ void FinishRecollection(Engine& e);
 void BuildViewLists(Engine& e);
 // The viewer's page drawn by the per-frame composition.
 void drawViewer(Engine& e);
-// Whether the open page is the character page, whose stage (background and
-// figures) the composition draws under the page.
-bool viewerShowsStage(const Engine& e);
 // The drawable forms made again from the pixel images (lost graphics).
 void RebuildViewerGraphics(Engine& e);
 

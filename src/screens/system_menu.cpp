@@ -900,8 +900,7 @@ void BuildWindowMenu(Engine& e, bool rebuild) {
         bar.add(StandardSize, Codepage::Cp932);
         e.shell.standardSizeShown = true;
     }
-    if (S(e, sysval::PlayKind) == PlayRecollection && !bar.add(EndRecollection, Codepage::Gbk, Quit))
-        bar.add(EndRecollection, Codepage::Gbk); // no parent entry: at top level
+    if (S(e, sysval::PlayKind) == PlayRecollection) addRecollectionMenuEntry(e);
     const int32_t s0 = S(e, sysval::SaveControl), s1 = S(e, sysval::PlayKind);
     if (!e.interp.scriptControlsSaving) {
         for (const MenuItem& item : std::vector<MenuItem>(bar.items())) bar.enableByName(item.bytes, false);
@@ -922,6 +921,17 @@ void BuildWindowMenu(Engine& e, bool rebuild) {
     }
     if (titleMode(e)) applyMenuDisabled(e, {menu_label::ReturnToTitle});
 }
+
+void addRecollectionMenuEntry(Engine& e) {
+    using namespace menu_label;
+    if (!menuBarShown(e)) return;
+    MenuBar& bar = e.platform.menuBar();
+    if (bar.contains(EndRecollection)) return;
+    if (!bar.add(EndRecollection, Codepage::Gbk, Quit))
+        bar.add(EndRecollection, Codepage::Gbk); // no parent entry: at top level
+}
+
+void removeRecollectionMenuEntry(Engine& e) { e.platform.menuBar().deleteByName(menu_label::EndRecollection); }
 
 void UpdateMenuState(Engine& e, int context) {
     using namespace menu_label;

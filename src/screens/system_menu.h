@@ -59,6 +59,11 @@ void ClosePopup(Engine& e);
 // Fills the window menu bar (in the windowed mode without a side menu).
 void BuildWindowMenu(Engine& e, bool rebuild);
 void UpdateMenuState(Engine& e, int context);
+// The menu-bar entry that ends a recollection ("回想结束" under "结束", at
+// top level when that parent is not there): added while a recollection
+// runs, in the windowed mode with the menu bar; removed when it ends.
+void addRecollectionMenuEntry(Engine& e);
+void removeRecollectionMenuEntry(Engine& e);
 void ReturnToTitle(Engine& e);
 void WriteNames(Engine& e);
 // The blocking message on a cleared screen (start-up); waits for a key.

@@ -19,12 +19,6 @@ struct ViewerEntry {
     std::string value, caption, thumbnail;
 };
 
-// A pixel image (owned) and its drawable form.
-struct ViewerPicture {
-    int image = -1, graphic = -1;
-    int width = 0, height = 0;
-};
-
 // The full-screen view of one gallery entry's variants.
 struct CgViewState {
     bool open = false;
@@ -58,8 +52,6 @@ struct ViewerState {
     CharViewState chars; // the character page
     int32_t track = 0;
     std::array<bool, kViewTracks> locked{};
-    // What the viewer last asked of the music: 0 stopped, 1 playing.
-    int32_t musicStream = 0;
     bool hidden = false;
     std::string captionText; // the hovered entry's caption as drawn
     int32_t pointerX = 0, pointerY = 0;

@@ -549,7 +549,14 @@ void appendViewerState(std::string& out, const Engine& e) {
     }
     out += "], \"speaker\": ";
     appendJsonString(out, toUtf8(v.chars.message.speaker));
-    out += "}},\n";
+    out += ", \"lines\": [";
+    for (size_t k = 0; k < v.chars.message.lines.size(); ++k) {
+        out += k ? ", " : "";
+        appendJsonString(out, toUtf8(v.chars.message.lines[k]));
+    }
+    out += "], \"fade\": " + std::to_string(v.chars.fade) + ", \"messageWindow\": " +
+           std::to_string(v.chars.messageOn) + ", \"scroll\": " + std::to_string(v.chars.scrollOffset) +
+           ", \"scrollState\": " + std::to_string(v.chars.scrollState) + "}},\n";
 }
 
 } // namespace

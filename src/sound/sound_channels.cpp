@@ -897,14 +897,34 @@ void applyMutes(Engine& e) {
 
 void pauseMusicAndLoops(Engine& e) {
     pauseStream(e);
+    OggMusic& o = e.sound.ogg;
+    if (o.stream >= 0 && !o.paused && mixer(e).streamPlaying(o.stream)) {
+        mixer(e).pauseStream(o.stream);
+        o.paused = true;
+    }
     silenceLoops(e);
 }
 
 void resumeMusicAndLoops(Engine& e) {
     SoundState& s = e.sound;
-    if (s.streamState == 0) playMusic(e, s.musicRequest);
-    else resumeStream(e);
+    OggMusic& o = s.ogg;
+    if (o.paused) {
+        mixer(e).playStream(o.stream, true);
+        o.paused = false;
+    } else if (musicStreamState(e) == 0) {
+        playMusic(e, s.musicRequest);
+    } else {
+        resumeStream(e);
+    }
     if (!s.currentLoopName.empty()) playLoopEffect(e, s.currentLoopName, 0);
+}
+
+int musicStreamState(const Engine& e) {
+    const SoundState& s = e.sound;
+    if (s.wady.stream >= 0) return s.streamState;
+    if (s.ogg.stream < 0) return 0;
+    if (s.ogg.paused) return 2;
+    return e.platform.mixer().streamPlaying(s.ogg.stream) ? 1 : 0;
 }
 
 } // namespace qarn

@@ -55,8 +55,13 @@ void playMulti(Engine& e, const std::string& name);
 // After the volume or mute settings changed.
 void applyVolumes(Engine& e);
 void applyMutes(Engine& e);
+// Pausing holds the music where it is (the WADY stream or the Ogg music)
+// and stops the loop channels; resuming plays the held music on (or the
+// requested track when nothing is held) and restarts the loop of channel 0.
 void pauseMusicAndLoops(Engine& e);
 void resumeMusicAndLoops(Engine& e);
+// The music as the music room shows it: 0 none, 1 playing, 2 paused.
+int musicStreamState(const Engine& e);
 // Whether sound may be heard now (window focus or the setting).
 bool soundOn(Engine& e);
 

@@ -74,6 +74,7 @@ struct OggMusic {
     uint64_t written = 0;   // frames written since the start
     uint64_t endFrame = 0;  // where a track played once ends (0: not yet known)
     bool loop = true;
+    bool paused = false;    // held by pauseMusicAndLoops
 };
 
 struct SoundState {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "presentation/composition.h"
+#include "presentation/image_store.h"
+#include "shell/menu_labels.h"
 #include "resources/archives.h"
 #include "resources/picture_codec.h"
 #include "screens/extras_viewer.h"
@@ -13,6 +15,8 @@
 #include "script/system_values.h"
 #include "script/variables.h"
 #include "shell/state_dump.h"
+#include "sound/sound_channels.h"
+#include "support/sound_maker.h"
 #include "support/script_world.h"
 
 namespace qarn {
@@ -22,6 +26,8 @@ using test::ScriptWorld;
 
 constexpr uint32_t kGrey = 0xFF404040, kBlue = 0xFF0000C8, kRed = 0xFFC80000, kGreen = 0xFF00C800,
                    kYellow = 0xFFC8C800, kWhite = 0xFFFFFFFF, kMagenta = 0xFFC800C8, kCyan = 0xFF00C8C8;
+
+constexpr uint32_t kRedPixel = 0xFFFF0000, kBluePixel = 0xFF0000FF;
 
 // An opaque colour blended onto a picture (x 255 >> 8 per channel).
 constexpr uint32_t blended(uint32_t c) {
@@ -39,6 +45,13 @@ Pic solid(const std::string& name, int w, int h, uint32_t c) {
     return {name, w, h, std::vector<uint32_t>(size_t(w) * size_t(h), c)};
 }
 // Ten rows of 8 x 10 pixels, row d of colour 0xFF000000 + d + 1.
+// A tall figure: red above y 500, blue below.
+Pic tallFigure() {
+    Pic p{"TALL", 100, 1000, {}};
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 100; ++x) p.px.push_back(y < 500 ? kRedPixel : kBluePixel);
+    return p;
+}
 Pic digitStrip() {
     Pic p{"DIGITS", 8, 100, {}};
     for (int y = 0; y < 100; ++y)
@@ -51,7 +64,8 @@ struct ViewerWorld : ScriptWorld {
                                  solid("HOV", 640, 480, kRed),     solid("PLATE", 100, 80, kGreen),
                                  solid("PLATE2", 100, 80, kYellow), solid("THUMB", 100, 80, kWhite),
                                  solid("EV1B", 640, 480, kCyan),   solid("EV1A", 640, 480, kMagenta),
-                                 solid("PERCENT030", 10, 10, kMagenta), digitStrip()};
+                                 solid("PERCENT030", 10, 10, kMagenta), digitStrip(),
+                                 tallFigure()};
     bool open(const std::vector<std::string>& view, const std::vector<std::string>& start) {
         add("_view", view);
         add("_start", start);
@@ -71,6 +85,14 @@ struct ViewerWorld : ScriptWorld {
         return true;
     }
     bool start_() { return ScriptWorld::start(); }
+    // Ogg music tracks 1-3 in the game folder and the sound started.
+    void withMusic() {
+        for (int n = 1; n <= 3; ++n)
+            test::writeFile(dir / ("qn_ogmBGM0" + std::to_string(n) + ".OGG"),
+                            test::oggOf(test::sineTone(300 + 100 * n, 1.0, 8000)));
+        e.config.oldVolumes = {255, 255, 255, 255, 255};
+        startSound(e);
+    }
     uint32_t pixel(int x, int y) {
         composeFrame(e);
         return e.graphics.backBuffer()[size_t(y) * 640 + size_t(x)];
@@ -216,48 +238,36 @@ TEST(ExtrasViewer, TitleStepsPassOverLockedTracksAndStopWhenAllAreLocked) {
     w.e.viewer.locked.fill(true);
     w.clickAt(610, 5);
     EXPECT_EQ(w.e.viewer.track, 0);
-    EXPECT_EQ(w.e.viewer.musicStream, 0) << "every title locked: the music stops";
+    EXPECT_EQ(w.e.sound.musicRequest, 0) << "every title locked: the music stops";
 }
 
 TEST(ExtrasViewer, TheMusicRoomPlaysTracksAndPlayWhilePlayingStops) {
     ViewerWorld w;
+    w.withMusic();
     ASSERT_TRUE(w.open(kMusicView, {"!G62 = 1", "@VIEWER 2", "@SLEEP 60000"}));
     ASSERT_EQ(w.e.viewer.kind, ViewMusic);
     w.clickAt(10, 210);
     EXPECT_EQ(w.e.viewer.track, 2);
-    EXPECT_EQ(w.e.viewer.musicStream, 1);
+    EXPECT_EQ(musicStreamState(w.e), 1);
+    EXPECT_EQ(w.e.sound.musicNumber, 2);
     w.clickAt(610, 45);
-    EXPECT_EQ(w.e.viewer.musicStream, 0);
+    EXPECT_EQ(musicStreamState(w.e), 0) << "PLAY while playing stops";
     w.clickAt(610, 45);
-    EXPECT_EQ(w.e.viewer.musicStream, 1);
+    EXPECT_EQ(musicStreamState(w.e), 1);
     EXPECT_EQ(w.e.viewer.track, 2);
+    // PAUSE holds the music and resumes it; PLAY resumes held music too.
+    w.clickAt(610, 65);
+    EXPECT_EQ(musicStreamState(w.e), 2);
+    w.clickAt(610, 65);
+    EXPECT_EQ(musicStreamState(w.e), 1);
+    w.clickAt(610, 65);
+    w.clickAt(610, 45);
+    EXPECT_EQ(musicStreamState(w.e), 1);
+    EXPECT_EQ(w.e.sound.musicNumber, 2);
     // NEXT wraps without regard to locks.
     w.clickAt(110, 10);
     w.clickAt(110, 10);
     EXPECT_EQ(w.e.viewer.track, 1);
-}
-
-// PAUSE holds a playing music stream and lets it go on; PLAY on a held
-// stream goes on too. Music without a stream (Ogg) has nothing to hold.
-TEST(ExtrasViewer, PauseHoldsTheMusicStreamAndPauseOrPlayLetsItGoOn) {
-    ViewerWorld w;
-    ASSERT_TRUE(w.open(kMusicView, {"!G62 = 1", "@VIEWER 2", "@SLEEP 60000"}));
-    w.clickAt(10, 210);
-    ASSERT_EQ(w.e.viewer.musicStream, 1);
-    EXPECT_EQ(w.e.sound.streamState, 0);
-    w.clickAt(610, 65);
-    EXPECT_EQ(w.e.sound.streamState, 0) << "no stream, no pause";
-    EXPECT_EQ(w.e.viewer.musicStream, 1);
-    w.e.sound.streamState = 1; // as a music-archive track plays
-    struct Step {
-        int y, state;
-    };
-    for (const Step& s : {Step{65, 2}, Step{65, 1}, Step{65, 2}, Step{45, 1}}) {
-        w.clickAt(610, s.y);
-        EXPECT_EQ(w.e.sound.streamState, s.state) << s.y;
-        EXPECT_EQ(w.e.viewer.musicStream, 1) << "the music goes on, not from the top";
-        EXPECT_EQ(w.e.viewer.track, 2);
-    }
 }
 
 TEST(ExtrasViewer, ARecollectionRunsAsACallAndReopensItsPageAndSet) {
@@ -279,6 +289,7 @@ TEST(ExtrasViewer, ARecollectionRunsAsACallAndReopensItsPageAndSet) {
     EXPECT_EQ(w.e.game.mode, ModePlay);
     EXPECT_EQ(w.e.vars.s[sysval::PlayKind], PlayRecollection);
     EXPECT_EQ(w.e.interp.callDepth, 1);
+    EXPECT_TRUE(w.e.platform.menuBar().contains(menu_label::EndRecollection)) << "the menu bar can end it";
     w.frames(3);
     EXPECT_EQ(w.V(1), 5);
     EXPECT_EQ(w.V(5), 0) << "the label was jumped to";
@@ -288,6 +299,81 @@ TEST(ExtrasViewer, ARecollectionRunsAsACallAndReopensItsPageAndSet) {
     EXPECT_EQ(w.e.vars.s[sysval::PlayKind], PlayTitle);
     EXPECT_EQ(w.e.interp.callDepth, 0);
     EXPECT_EQ(w.V(2), 0) << "the title script waits under the viewer";
+    EXPECT_FALSE(w.e.platform.menuBar().contains(menu_label::EndRecollection));
+}
+
+const std::vector<std::string> kScrollView = {
+    "#RULE_VIEWER", ":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:4", "SET:1", "SCROLL:1", "GRA:Stage,BASE",
+    "CHARA:Tall,TALL", "HIDE:600,200,640,240", "}", "{", "}"};
+
+TEST(ExtrasViewer, ATallFigureScrollsByTheEdgesTheDragAndTheWheel) {
+    ViewerWorld w;
+    ASSERT_TRUE(w.open(kScrollView, {"!G62 = 1", "@VIEWER 1", "@SLEEP 60000"}));
+    ASSERT_EQ(w.e.game.mode, ModeViewer);
+    const CharViewState& s = w.e.viewer.chars;
+    ASSERT_EQ(s.spriteHeight, 1000);
+    const int x = w.e.layers.sprites[0].leftX + 50;
+    EXPECT_EQ(w.pixel(x, 100), kRedPixel) << "the top of the figure";
+    w.clickAt(x, 470);
+    EXPECT_EQ(w.e.viewer.hovered, 135);
+    EXPECT_EQ(s.scrollOffset, 480 - 1000);
+    EXPECT_EQ(w.pixel(x, 100), kBluePixel);
+    w.clickAt(x, 50);
+    EXPECT_EQ(s.scrollOffset, 0);
+    // The drag: pressed, moved past five pixels, the offset follows the
+    // pointer over the screen's height; the release ends it.
+    w.clickAt(x, 240);
+    EXPECT_EQ(s.scrollState, ScrollPressed);
+    w.pointTo(x, 244);
+    EXPECT_EQ(s.scrollState, ScrollPressed);
+    EXPECT_EQ(s.scrollOffset, 0);
+    w.pointTo(x, 100);
+    EXPECT_EQ(s.scrollState, ScrollDragging);
+    EXPECT_EQ(s.scrollOffset, (480 - 100) * 1000 / 480 * (480 - 1000) / 1000);
+    w.pointTo(x, -50);
+    EXPECT_EQ(s.scrollOffset, 480 - 1000) << "the pointer is held to the screen";
+    viewerRelease(w.e, ButtonLeft);
+    EXPECT_EQ(s.scrollState, ScrollNone);
+    // The wheel: towards the player down the figure, away back up, within it.
+    const struct {
+        int steps, offset;
+    } wheel[] = {{1, -420}, {1, -320}, {-1, -420}, {-2, -520}, {5, -20}, {1, 0}};
+    for (const auto& c : wheel) {
+        w.e.shell.wheel = c.steps;
+        viewerWheel(w.e);
+        EXPECT_EQ(s.scrollOffset, c.offset) << c.steps;
+    }
+    // Hidden, a left click scrolls on and the page buttons are out of reach;
+    // a right click shows the interface again.
+    w.clickAt(610, 210);
+    ASSERT_TRUE(w.e.viewer.hidden);
+    w.clickAt(610, 470);
+    EXPECT_EQ(w.e.viewer.hovered, 135);
+    EXPECT_TRUE(w.e.viewer.hidden);
+    EXPECT_EQ(s.scrollOffset, 480 - 1000);
+    w.pointTo(610, 210);
+    EXPECT_EQ(w.e.viewer.hovered, 136) << "HIDE is out of reach";
+    viewerPress(w.e, ButtonRight);
+    EXPECT_FALSE(w.e.viewer.hidden);
+    EXPECT_EQ(w.e.game.mode, ModeViewer);
+}
+
+// After every graphic was lost (MEMCLR, a failed draw) the page draws the
+// same picture again.
+TEST(ExtrasViewer, PagesDrawTheSameAfterTheGraphicsAreRebuilt) {
+    for (const auto& view : {galleryView(false), kScrollView}) {
+        ViewerWorld w;
+        ASSERT_TRUE(w.open(view, {"!G62 = 1", "@BG ev1b", "@VIEWER 1", "@SLEEP 60000"}));
+        ASSERT_EQ(w.e.game.mode, ModeViewer);
+        w.pointTo(20, 20);
+        for (int k = 0; k < 20; ++k) composeFrame(w.e);
+        const std::vector<uint32_t> before(w.e.graphics.backBuffer(), w.e.graphics.backBuffer() + 640 * 480);
+        rebuildAllGraphics(w.e);
+        composeFrame(w.e);
+        const std::vector<uint32_t> after(w.e.graphics.backBuffer(), w.e.graphics.backBuffer() + 640 * 480);
+        EXPECT_NE(std::count(before.begin(), before.end(), kGrey), 0);
+        EXPECT_TRUE(before == after) << w.e.viewer.kind;
+    }
 }
 
 // However the recollection ends, the title script goes on after its

@@ -87,6 +87,29 @@ TEST_F(Channels, MusicPlaysOnceDuringTheStaffRollAtItsConfiguredRate) {
     EXPECT_LT(frames(30), 1.0);
 }
 
+// Pausing holds the music where it is; resuming plays on from there, and
+// with nothing held it starts the requested track.
+TEST_F(Channels, PausedMusicIsSilentAndResumesWhereItStood) {
+    playMusic(*e, 1);
+    EXPECT_GT(frames(10), 4000);
+    EXPECT_EQ(musicStreamState(*e), 1);
+    pauseMusicAndLoops(*e);
+    EXPECT_EQ(musicStreamState(*e), 2);
+    const uint64_t held = e.platform.mixer().streamPlayed(e->sound.ogg.stream);
+    EXPECT_LT(frames(20), 1.0) << "paused";
+    EXPECT_EQ(e.platform.mixer().streamPlayed(e->sound.ogg.stream), held);
+    resumeMusicAndLoops(*e);
+    EXPECT_EQ(musicStreamState(*e), 1);
+    EXPECT_GT(frames(10), 4000);
+    EXPECT_GT(e.platform.mixer().streamPlayed(e->sound.ogg.stream), held);
+    EXPECT_EQ(e->sound.musicNumber, 1);
+    playMusic(*e, 0);
+    EXPECT_EQ(musicStreamState(*e), 0);
+    e->sound.musicRequest = 1;
+    resumeMusicAndLoops(*e);
+    EXPECT_EQ(musicStreamState(*e), 1) << "nothing held: the requested track starts";
+}
+
 TEST_F(Channels, LosingFocusSilencesAndRegainingRampsTheMasterBack) {
     playMusic(*e, 1);
     const double heard = frames(10);
