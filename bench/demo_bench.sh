@@ -57,7 +57,7 @@ echo "start-up, headless, whole process to the first frame that waits for the pl
 echo "  inside the engine: $(echo "$inside" | awk '{ printf "first present at %s ms, first waiting frame (pass %s) at %s ms", $4, $2, $6 }')"
 
 # --- peak memory over the play-through ---
-sed "s|SHOTS/|$work/shots/|" "$here/tests/data/playthrough/demo.events" >"$work/demo.events"
+sed "s|SHOTS/|$work/shots/|" "$here/tests/data/playthrough/climb_and_win.events" >"$work/demo.events"
 /usr/bin/time -o "$work/rss" -f %M "$build/qarn" --headless --frames 2400 --events "$work/demo.events" \
     "$work/demo" >/dev/null 2>"$work/play.err"
 rss=$(cat "$work/rss")

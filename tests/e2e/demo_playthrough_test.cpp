@@ -1,7 +1,9 @@
 // The demo played through with scripted input that waits for the game
-// (tests/data/playthrough/demo.events): from its first page to the end of
-// the credits with no script error, every scripted step reached, and the
-// pictures at named points as the story has them.
+// (tests/data/playthrough/*.events, written by make_events.py there): from
+// the title through both branches of the first choice and of the battle to
+// the staff roll and back to the title, with no script error, every
+// scripted step reached, and the pictures at named points as the story has
+// them; and a game saved in the middle, loaded by a new engine.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,12 +26,23 @@ struct DemoPlaythrough : testing::Test, test::HeadlessHome {
     std::string json;
     std::map<std::string, DecodedImage> pictures;
 
-    // Builds the demo and plays the events file for `frames` passes; the
+    // The demo folder that the build made with qnd, as it was built: its
+    // configuration, archives, kit packs and talk file (not what a run may
+    // have left there, such as saves or a glyph cache).
+    void copyBuiltDemo() {
+        const std::filesystem::path built = std::filesystem::path(QARN_BINARY_DIR) / "demo_game";
+        std::filesystem::create_directories(game);
+        for (const auto& entry : std::filesystem::directory_iterator(built)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "_CONFIG.QND" || name.starts_with("qn_") || name == "メッセージ.txt")
+                std::filesystem::copy(entry.path(), game / name, std::filesystem::copy_options::recursive);
+        }
+    }
+    // Copies the built demo (unless `build` is off: the folder of the run
+    // before) and plays the events file for `frames` passes; the
     // pictures it names (and "end", the last pass) come back by name.
-    void play(const std::string& eventsFile, int frames) {
-        auto built = test::runProcess(QND_BIN, {"build", "--utf8", std::string(QARN_SOURCE_DIR) + "/games/demo",
-                                                game.string()});
-        ASSERT_EQ(built.exitCode, 0) << built.err;
+    void play(const std::string& eventsFile, int frames, bool build = true) {
+        if (build) copyBuiltDemo();
         std::filesystem::create_directories(shots);
         std::string events = readFile(std::string(QARN_SOURCE_DIR) + "/tests/data/playthrough/" + eventsFile);
         for (size_t at = events.find("SHOTS/"); at != std::string::npos; at = events.find("SHOTS/", at))
@@ -64,27 +77,86 @@ struct DemoPlaythrough : testing::Test, test::HeadlessHome {
     bool dumps(const std::string& text) const { return json.find(text) != std::string::npos; }
 };
 
-// The story as the demo tells it today: the night's pages under the deep
-// blue sky (S016), the keeper's logbook, the choice at dawn under the orange
-// sky (SF80), the first answer, the sparkle and the credits, back on the
-// dawn sky at the end.
-TEST_F(DemoPlaythrough, FromTheFirstPageToTheEndOfTheCredits) {
-    play("demo.events", 2400);
+bool flag(const std::string& json, const std::string& name) { return json.find("\"" + name + "\": 1") != std::string::npos; }
+
+// A run that reached the title again with every scripted step taken and no
+// script error on the way.
+#define EXPECT_BACK_AT_THE_TITLE()                                                                                 \
+    do {                                                                                                           \
+        ASSERT_EQ(run.exitCode, 0) << run.err;                                                                     \
+        EXPECT_EQ(run.err.find("never ran"), std::string::npos) << run.err;                                        \
+        EXPECT_TRUE(dumps("\"scriptErrors\": 0")) << json;                                                         \
+        EXPECT_TRUE(dumps("\"script\": \"STITLE\"")) << json;                                                      \
+        for (const char* p : {"title", "title_again"}) {                                                           \
+            ASSERT_TRUE(pictures.count(p)) << p;                                                                   \
+            const Rgb lamp = at(p, 820, 215);                                                                      \
+            EXPECT_TRUE(lamp.r > 240 && lamp.g > 220) << p << ": the lighthouse's lamp on the title";             \
+            EXPECT_TRUE(anyLight(p, 392, 360, 632, 395)) << p << ": the title menu";                              \
+        }                                                                                                          \
+    } while (0)
+
+// The story's pictures at the points every play passes: the harbour's first
+// page with its text, the keeper's room (the click map over the wooden
+// wall), the first choice's answer, the battle's card frames, the last page.
+#define EXPECT_THE_STORYS_PICTURES()                                                                               \
+    do {                                                                                                           \
+        for (const char* p : {"harbour", "room", "choice", "battle", "ending"}) ASSERT_TRUE(pictures.count(p)) << p; \
+        EXPECT_TRUE(anyLight("harbour", 88, 582, 936, 728)) << "the harbour's text in the window";                 \
+        const Rgb wall = at("room", 300, 60);                                                                      \
+        EXPECT_TRUE(wall.r > 120 && wall.r > wall.g && wall.g > wall.b) << "the room's wooden wall";              \
+        EXPECT_TRUE(anyLight("choice", 232, 232, 792, 284)) << "the first answer's text";                          \
+        EXPECT_EQ(at("battle", 4, 400), (Rgb{204, 184, 122})) << "the battle's card frame";                        \
+        EXPECT_TRUE(anyLight("ending", 88, 582, 936, 728)) << "the last page's text";                              \
+    } while (0)
+
+// Akari's way up the tower and the battle won: every chapter, the click
+// map's key and shard, the staff roll and back to the title.
+TEST_F(DemoPlaythrough, AkarisWayAndTheBattleWonReachTheTitleAgain) {
+    play("climb_and_win.events", 16000);
+    EXPECT_BACK_AT_THE_TITLE();
+    EXPECT_THE_STORYS_PICTURES();
+    for (const char* f : {"E1", "E2", "E3", "E4", "E5", "E10", "E12"}) EXPECT_TRUE(flag(json, f)) << f;
+    for (const char* f : {"E11", "E13"}) EXPECT_FALSE(flag(json, f)) << f;
+}
+
+// Genzo's machine room and the battle lost: the other branch of both.
+TEST_F(DemoPlaythrough, GenzosWayAndTheBattleLostReachTheTitleAgain) {
+    play("help_and_lose.events", 16000);
+    EXPECT_BACK_AT_THE_TITLE();
+    EXPECT_THE_STORYS_PICTURES();
+    for (const char* f : {"E1", "E2", "E3", "E4", "E5", "E11", "E13"}) EXPECT_TRUE(flag(json, f)) << f;
+    for (const char* f : {"E10", "E12"}) EXPECT_FALSE(flag(json, f)) << f;
+}
+
+// A game saved in chapter 1 from the save screen is loaded from the title by
+// a new engine, comes back on the saved page and plays on to the end.
+TEST_F(DemoPlaythrough, ASaveInChapterOneLoadsInANewEngineAndFinishes) {
+    play("save_in_chapter_1.events", 2500);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("never ran"), std::string::npos) << run.err;
-    EXPECT_TRUE(dumps("\"scriptErrors\": 0")) << json;
-    for (const char* v : {"\"V41\": 1", "\"V50\": 1", "\"V42\": 1", "\"name\": \"SF80\""})
-        EXPECT_TRUE(dumps(v)) << v;
-    for (const char* p : {"night", "logbook", "choice", "end"}) ASSERT_TRUE(pictures.count(p)) << p;
-    const Rgb night{0, 16, 96}, dawn{240, 128, 0}; // colour codes 016 and F80, 16 a step
-    EXPECT_EQ(at("night", 20, 20), night);
-    EXPECT_TRUE(anyLight("night", 40, 330, 600, 400)) << "the first page's text in the window";
-    EXPECT_TRUE(anyLight("logbook", 40, 330, 600, 400)) << "the logbook's text";
-    EXPECT_EQ(at("choice", 20, 20), dawn);
-    EXPECT_NE(at("choice", 100, 120), dawn) << "the first answer's frame";
-    EXPECT_TRUE(anyLight("choice", 70, 100, 570, 140)) << "the first answer's text";
-    EXPECT_EQ(at("end", 20, 20), dawn);
-    EXPECT_EQ(at("end", 320, 400), dawn) << "the window is gone";
+    ASSERT_TRUE(pictures.count("before_save"));
+    const DecodedImage saved = pictures.at("before_save");
+    pictures.clear();
+    std::filesystem::remove_all(shots);
+    play("load_and_finish.events", 16000, false);
+    EXPECT_BACK_AT_THE_TITLE();
+    ASSERT_TRUE(pictures.count("loaded"));
+    const DecodedImage& loaded = pictures.at("loaded");
+    // The text's shapes: the page is read by now, so it comes back in the
+    // read-text colour, grey instead of white; another page would differ in
+    // most of its text.
+    int differing = 0, text = 0;
+    auto light = [](uint32_t p) { return (p >> 16 & 0xFF) > 100 && (p >> 8 & 0xFF) > 100 && (p & 0xFF) > 100; };
+    for (int y = 582; y < 700; ++y)
+        for (int x = 88; x < 936; ++x) {
+            const size_t i = size_t(y) * size_t(loaded.width) + size_t(x);
+            text += light(saved.pixels[i]);
+            differing += light(loaded.pixels[i]) != light(saved.pixels[i]);
+        }
+    EXPECT_GT(text, 200) << "the saved page shows text";
+    EXPECT_LT(differing * 5, text) << "the saved page's text comes back (up to the edges of the glyphs, "
+                                       "blended in their other colour)";
+    for (const char* f : {"E1", "E2", "E3", "E4", "E5", "E10", "E12"}) EXPECT_TRUE(flag(json, f)) << f;
 }
 
 } // namespace
