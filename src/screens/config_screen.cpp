@@ -51,11 +51,14 @@ enum FontHeader : int32_t { HeaderNone = 0, HeaderBold, HeaderApply, HeaderLeft,
 
 bool allPositive(const ButtonRect& r) { return r.x1 > 0 && r.y1 > 0 && r.x2 > 0 && r.y2 > 0; }
 
-// A rectangle of data numbers, held far inside the int range.
+// A rectangle of data numbers, held far inside the int range; one that lies
+// wholly beyond that is on no screen and is left out (held, it would have no
+// width or height).
 void place(ConfigButtons& t, int n, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     static constexpr int64_t kFar = 1 << 20;
     if (n < 0 || n >= kConfigButtonCount || x2 <= x1 || y2 <= y1) return;
     auto c = [](int64_t v) { return int32_t(std::clamp(v, -kFar, kFar)); };
+    if (c(x2) <= c(x1) || c(y2) <= c(y1)) return;
     ConfigButton& b = t[size_t(n)];
     b.x1 = c(x1);
     b.y1 = c(y1);
