@@ -58,14 +58,14 @@ echo "  inside the engine: $(echo "$inside" | awk '{ printf "first present at %s
 
 # --- peak memory over the play-through ---
 sed "s|SHOTS/|$work/shots/|" "$here/tests/data/playthrough/climb_and_win.events" >"$work/demo.events"
-/usr/bin/time -o "$work/rss" -f %M "$build/qarn" --headless --frames 2400 --events "$work/demo.events" \
+/usr/bin/time -o "$work/rss" -f %M "$build/qarn" --headless --frames 16000 --events "$work/demo.events" \
     "$work/demo" >/dev/null 2>"$work/play.err"
 rss=$(cat "$work/rss")
 if grep -q "never ran" "$work/play.err"; then
     echo "warning: the play-through did not reach its end:"
     grep "never ran" "$work/play.err"
 fi
-echo "peak resident memory over the play-through (2400 passes): $((rss / 1024)) MiB ($rss KiB)"
+echo "peak resident memory over the play-through (16000 passes): $((rss / 1024)) MiB ($rss KiB)"
 
 # --- CPU at a click wait in a real window ---
 if ! command -v Xvfb >/dev/null 2>&1; then
