@@ -2,6 +2,7 @@
 // headless.
 #include <gtest/gtest.h>
 
+#include "support/built_demo.h"
 #include "support/game_fixture.h"
 #include "support/run_process.h"
 
@@ -15,8 +16,9 @@ namespace {
 TEST(DemoGame, BuildsAndStarts) {
     test::TempDir home;
     auto game = (home / "demo").string();
-    auto built = test::runProcess(QND_BIN, {"build", "--utf8", std::string(QARN_SOURCE_DIR) + "/games/demo", game});
-    ASSERT_EQ(built.exitCode, 0) << built.err;
+    // The build made the folder with qnd from games/demo (a build that fails
+    // stops the build); the test plays a copy.
+    test::copyBuiltDemo(game);
     for (const char* f : {"_CONFIG.QND", "qn_scr.qnd"}) EXPECT_TRUE(std::filesystem::exists(home / "demo" / f)) << f;
 
     auto listing = test::runProcess(QND_BIN, {"ls", game + "/qn_scr.qnd"});

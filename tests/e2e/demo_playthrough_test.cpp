@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/graphics/image_files.h"
+#include "support/built_demo.h"
 #include "support/game_fixture.h"
 #include "support/headless_home.h"
 #include "support/rgb.h"
@@ -26,23 +27,11 @@ struct DemoPlaythrough : testing::Test, test::HeadlessHome {
     std::string json;
     std::map<std::string, DecodedImage> pictures;
 
-    // The demo folder that the build made with qnd, as it was built: its
-    // configuration, archives, kit packs and talk file (not what a run may
-    // have left there, such as saves or a glyph cache).
-    void copyBuiltDemo() {
-        const std::filesystem::path built = std::filesystem::path(QARN_BINARY_DIR) / "demo_game";
-        std::filesystem::create_directories(game);
-        for (const auto& entry : std::filesystem::directory_iterator(built)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "_CONFIG.QND" || name.starts_with("qn_") || name == "メッセージ.txt")
-                std::filesystem::copy(entry.path(), game / name, std::filesystem::copy_options::recursive);
-        }
-    }
     // Copies the built demo (unless `build` is off: the folder of the run
     // before) and plays the events file for `frames` passes; the
     // pictures it names (and "end", the last pass) come back by name.
     void play(const std::string& eventsFile, int frames, bool build = true) {
-        if (build) copyBuiltDemo();
+        if (build) test::copyBuiltDemo(game);
         std::filesystem::create_directories(shots);
         std::string events = readFile(std::string(QARN_SOURCE_DIR) + "/tests/data/playthrough/" + eventsFile);
         for (size_t at = events.find("SHOTS/"); at != std::string::npos; at = events.find("SHOTS/", at))
