@@ -177,9 +177,9 @@ INSTRUMENTS = {"pad": pad, "strings": strings, "bass": bass, "pluck": pluck, "ep
 
 def shaped(x, gain):
     """Filters x on the circle by a gain of the frequency (Hz, array)."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     freqs = np.fft.rfftfreq(len(x), 1 / RATE)
-    return np.fft.irfft(spec * gain(freqs), len(x))
+    return np.fft.irfft(spectrum * gain(freqs), len(x))
 
 
 def lowpass(x, cut, order=2):
