@@ -31,6 +31,10 @@ class Events:
                 self(f"next shot SHOTS/{shots[i]}.png")
             self(f"next+{every} click left" if every != 0 else "next click left")
 
+    def click_at(self, at):
+        self.move(at)
+        self("next click left")
+
     def shot(self, name):
         self(f"next shot SHOTS/{name}.png")
 
@@ -41,8 +45,7 @@ class Events:
 
 def start(e, pages=70):
     e.shot("title")
-    e.move(TITLE_START)
-    e("next click left")
+    e.click_at(TITLE_START)
     e("# Chapter 1 (the name entry's OK button lies under the same place) and")
     e("# chapter 2 up to the keeper's room.")
     e.move(NAME_OK)
@@ -59,8 +62,7 @@ def room_and_choice(e, choice):
     e.move(DOOR)
     e.clicks(40, every=0)
     e.shot("choice")
-    e.move(CHOICE[choice])
-    e("next click left")
+    e.click_at(CHOICE[choice])
     e.move(DOOR)
 
 
@@ -84,43 +86,35 @@ def battle_and_end(e, win, ending_at):
     e.shot("title_again")
 
 
-def main():
-    e = Events("The demo from the title to the staff roll and back: Akari's way up the\n"
-               "tower, the battle won.")
+def whole_play(name, comment, choice, win, ending_at):
+    e = Events(comment)
     start(e)
-    room_and_choice(e, "akari")
-    battle_and_end(e, True, 30)
-    e.write("climb_and_win.events")
+    room_and_choice(e, choice)
+    battle_and_end(e, win, ending_at)
+    e.write(name)
 
-    e = Events("The demo from the title to the staff roll and back: Genzo's machine\n"
-               "room, the battle lost.")
-    start(e)
-    room_and_choice(e, "genzo")
-    battle_and_end(e, False, 10)
-    e.write("help_and_lose.events")
+
+def main():
+    whole_play("climb_and_win.events", "The demo from the title to the staff roll and back: Akari's way up the\n"
+               "tower, the battle won.", "akari", True, 30)
+    whole_play("help_and_lose.events", "The demo from the title to the staff roll and back: Genzo's machine\n"
+               "room, the battle lost.", "genzo", False, 10)
 
     e = Events("The demo from the title into chapter 1, saved in the first slot of the\n"
                "save screen; the run ends there.")
     start(e, 16)
     e.shot("before_save")
-    e.move(SAVE_BUTTON)
-    e("next click left")
-    e.move(FIRST_SLOT)
-    e("next click left")
+    e.click_at(SAVE_BUTTON)
+    e.click_at(FIRST_SLOT)
     e.shot("saved")
-    e.move(SCREEN_CLOSE)
-    e("next click left")
+    e.click_at(SCREEN_CLOSE)
     e.write("save_in_chapter_1.events")
 
     e = Events("A new run loads the first slot from the title's load button and plays\n"
                "on to the end (the room, Akari's way, the battle won).")
     e.shot("title")
-    e.move(TITLE_LOAD)
-    e("next click left")
-    e.move(FIRST_SLOT)
-    e("next click left")
-    e.move(YES)
-    e("next click left")
+    for at in (TITLE_LOAD, FIRST_SLOT, YES):
+        e.click_at(at)
     e.shot("loaded")
     e.move(NAME_OK)
     e.clicks(70, every=0)
