@@ -17,6 +17,7 @@
 #include "screens/system_menu.h"
 #include "screens/viewer_pictures.h"
 #include "script/interpreter.h"
+#include "script/interpreter_record.h"
 #include "script/system_values.h"
 #include "shell/bitmap_font.h"
 #include "shell/fields.h"
@@ -762,6 +763,12 @@ void FinishRecollection(Engine& e) {
     e.game.waitKind = WaitRunning;
     e.vars.s[sysval::WindowSetting] = 0;
     OpenViewer(e, v.lastPage);
+}
+
+StepEnd FinishRecollectionByCommand(StepContext& c) {
+    FinishRecollection(c.engine);
+    if (c.slotIndex == kMainSlot) c.jumped = true;
+    return StepEnd::EndFrame;
 }
 
 // ---- Input ----

@@ -7,6 +7,8 @@
 namespace qarn {
 
 struct Engine;
+struct StepContext;
+enum class StepEnd;
 
 // Each frame while the viewer is open (the pan of the picture view).
 void viewerFrame(Engine& e);
@@ -23,6 +25,10 @@ void CloseViewer(Engine& e);
 void OpenViewer(Engine& e, int page);
 // Ends a recollection: back to the remembered script and the page.
 void FinishRecollection(Engine& e);
+// The same ended by a command of the recollection's script: the main
+// script now stands where the viewer was opened, so the step leaves its
+// position alone.
+StepEnd FinishRecollectionByCommand(StepContext& c);
 // The gallery list, built at start-up from "_view".
 void BuildViewLists(Engine& e);
 // The viewer's page drawn by the per-frame composition.

@@ -144,10 +144,7 @@ StepEnd runSAVE_THMB(StepContext& c) {
 
 StepEnd runEXIT_KAISO(StepContext& c) {
     if (c.engine.vars.s[sysval::PlayKind] != PlayRecollection) return StepEnd::Normal;
-    FinishRecollection(c.engine);
-    // The main script now stands where the viewer was opened.
-    if (c.slotIndex == kMainSlot) c.jumped = true;
-    return StepEnd::EndFrame;
+    return FinishRecollectionByCommand(c);
 }
 
 StepEnd runSELTREE(StepContext& c) {

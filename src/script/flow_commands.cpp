@@ -124,10 +124,7 @@ StepEnd jumpCommand(StepContext& c) {
         rebuildAllGraphics(e);
     }
     if (e.vars.s[sysval::PlayKind] == PlayRecollection) {
-        FinishRecollection(e);
-        // The main script now stands where the viewer was opened.
-        if (c.slotIndex == kMainSlot) c.jumped = true;
-        return StepEnd::EndFrame;
+        return FinishRecollectionByCommand(c);
     }
     if (jumpToScript(e, target, false) == 0 && c.slotIndex == kMainSlot) c.jumped = true;
     resetGroupLayout(e);
@@ -169,10 +166,7 @@ StepEnd returnCommand(StepContext& c) {
         return StepEnd::Zero;
     }
     if (in.callDepth == 1 && e.vars.s[sysval::PlayKind] == PlayRecollection) {
-        FinishRecollection(e);
-        // The main script now stands where the viewer was opened.
-        if (c.slotIndex == kMainSlot) c.jumped = true;
-        return StepEnd::EndFrame;
+        return FinishRecollectionByCommand(c);
     }
     if (in.callDepth <= 0) {
         reportRuntime(e, "ネストエラーでリターンできない");
